@@ -90,7 +90,7 @@ SQFunctionProto* SQFuncState::Finish(const ObjectPtr& name, const ObjectPtr& sou
   PopLocals(0);
   ThreadJumpsToReturns();
   auto* p = new SQFunctionProto(m_Ss);
-  p->m_Code = SQFuser(m_Code).Fused();
+  p->m_Code = m_Ss->m_Fuse ? SQFuser(m_Code).Fused() : m_Code;
   for (SQInteger i = 0; i < static_cast<SQInteger>(m_Lines.size()); ++i)
     if (p->m_Lineinfos.empty() || p->m_Lineinfos.back().line != m_Lines[i]) p->m_Lineinfos.push_back(SQLineInfo{m_Lines[i], i});
   p->m_Literals = std::move(m_Literals);

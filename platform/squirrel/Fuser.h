@@ -10,7 +10,8 @@ namespace vost::squirrel {
 // One pass over a function's code. Each instruction that starts a run the interpreter has a fused
 // opcode for becomes that opcode; the run's other instructions stay as compiled (the fused one
 // reads its operands there, so no run starts inside another), and no run spans an instruction that
-// a jump (or a trap, or a foreach's end) lands on.
+// a jump (or a trap, or a foreach's end) lands on. The runs are matched by their layouts in
+// Opcodes.h (VOST_SQ_FUSED_RUNS).
 class SQFuser {
  public:
   explicit SQFuser(const std::vector<SQInstruction>& code);
@@ -29,26 +30,19 @@ class SQFuser {
     // The run's first instruction rewritten into the fused one (Opcodes.h).
     SQInstruction Made(const SQInstruction& first) const;
   };
-  // The run that starts at i.
+  // The longest run that starts at i.
   Run RunAt(size_t i) const;
-  Run FromLocal(size_t i) const;
-  Run FromConstant(size_t i) const;
-  Run FromOperator(size_t i) const;
-  Run FromCompoundAssignment(size_t i) const;
-  Run FromJump(size_t i) const;
-  // Instruction i followed by `second` as the fused opcode of two instructions.
-  Run Pair(size_t i, SQOpcode fused, unsigned second, unsigned a = 0) const;
+  // Whether `layout`'s run starts at i: all its instructions there, none after the first a jump's
+  // target, and what follows as it needs; its a and flags go into `run`.
+  bool Matches(const SQRunLayout& layout, size_t i, Run& run) const;
+  // Whether instruction i can be `part` of a run; what it tells the fused instruction goes into `run`.
+  bool Takes(SQRunPart part, size_t i, Run& run) const;
+  // A loop's backward jump at i whose test the fused jump can run (kPartLoopBack).
+  bool TakesLoopBack(size_t i, Run& run) const;
   // Whether instructions i to i + count - 1 exist and none after the first is a jump's target.
   bool Straight(size_t i, size_t count) const;
   // The opcode at i, or kNoOp past the end.
   unsigned OpAt(size_t i) const { return i < m_Code.size() ? m_Code[i].op : kNoOp; }
-  // Whether the instruction at i loads a second operand (a local, an integer or float constant),
-  // and the flags that say which.
-  bool TakeOperand(size_t i, unsigned& flags) const;
-  // The tail after the first `length` instructions of an arithmetic run at i: kTailChain for a
-  // `loadint k, op2` (or, with `floatChain`, a `loadfloat k, op2`, which adds kFuseChainFloat to
-  // `flags`), with kTailStore for a `poplocal` after that; 0 when neither is there.
-  unsigned Tail(size_t i, size_t length, bool floatChain, unsigned& flags) const;
 
   static constexpr unsigned kNoOp = 0xFF;
   const std::vector<SQInstruction>& m_Code;

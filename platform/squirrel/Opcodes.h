@@ -2,157 +2,180 @@
 // `b` and a 32-bit `arg` (SQInstruction, eight bytes). Jump arguments are relative to the next
 // instruction. Each opcode's comment gives its operands and its effect on the operand stack, written
 // `[before] -> [after]` with the top on the right; "local n" is the frame's slot n (0 is `this`),
-// "literal n" the function's literal n.
+// "literal n" the function's literal n. One list names the opcodes, in their order, for the enum,
+// the interpreter's handler table and OpcodeName.
 //
 // The fused opcodes after kOpLine never come from the compiler: when a function is made, one pass
 // (Fuser.h) rewrites the first instruction of a common run (`i < n` with its jump, `x = y + 1` with
 // its store) into one instruction that does the whole run. Only that instruction's op, a and b
-// change: a holds the run's operator, b its SQFuseFlags; how many instructions it stands for
-// follows from the opcode (RunSpan). Its `arg` stays the first instruction's, and every other
-// operand stays where the compiler put it, in the run's following instructions, which the fused
-// instruction reads. The run's other instructions are not changed, so instruction indexes (jumps,
-// line and local tables, traps, where a generator resumes) mean what they meant; no run spans an
-// instruction that a jump lands on. When its values are not the plain kind it was made for, a fused
-// instruction does what the first instruction does and the rest of the run follows one by one.
-// Below, "local x" is local `arg`; the second operand `y` is the arg of the run's load (loadlocal,
-// loadint or loadfloat: kFuseConstant, kFuseFloat say which); `d`, `dest` and jump offsets are the
-// args of the run's instructions so named, a jump's relative to the instruction after the run.
+// change: a holds the run's operator, b its SQFuseFlags. Its `arg` stays the first instruction's,
+// and every other operand stays where the compiler put it, in the run's following instructions,
+// which the fused instruction reads. The run's other instructions are not changed, so instruction
+// indexes (jumps, line and local tables, traps, where a generator resumes) mean what they meant; no
+// run spans an instruction that a jump lands on. When its values are not the plain kind it was made
+// for, a fused instruction does what the first instruction does and the rest of the run follows one
+// by one. One table (VOST_SQ_FUSED_RUNS) gives each run's instructions as SQRunParts: the pass
+// matches runs by it, RunSpan counts it, and the handlers find each operand at its part (RunPartAt).
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 namespace vost::squirrel {
 
-enum SQOpcode : unsigned char {
-  kOpLoadnull,   // [] -> [null]
-  kOpLoadtrue,   // [] -> [true]
-  kOpLoadfalse,  // [] -> [false]
-  kOpLoadint,    // arg: the integer. [] -> [arg]
-  kOpLoadfloat,  // arg: the 32-bit float's bits. [] -> [float]
-  kOpLoadk,      // arg: literal. [] -> [literal]
-  kOpLoadlocal,  // arg: local. [] -> [local]
-  kOpSetlocal,   // arg: local. [v] -> [v], local = v
-  kOpPoplocal,   // arg: local. [v] -> [], local = v
-  kOpLoadfree,   // arg: the closure's free variable (its copy made when the closure was). [] -> [value]
-  kOpLoadroot,   // [] -> [root table]
-  kOpPop,        // [v] -> []
-  kOpDup,        // [v] -> [v v]
-  kOpDup2,       // [a b] -> [a b a b] (the container and key a compound assignment reads and writes)
-  kOpGet,        // [obj key] -> [obj[key]], through delegates and _get
-  kOpGetk,       // arg: literal naming the member. [obj] -> [obj.name]
-  kOpSet,        // [obj key v] -> [v], obj[key] = v (an existing slot, or _set)
-  kOpNewslot,    // [obj key v] -> [v], obj[key] <- v (makes the slot; a class member is not static)
-  kOpDelete,     // [obj key] -> [the value deleted]
-  kOpGetname,    // arg: literal name. [] -> [this.name, else root.name]
-  kOpSetname,    // arg: literal name. [v] -> [v], this.name or else root.name = v (existing slots)
-  kOpGetparent,  // [obj] -> [a table's delegate or a class's base, null when none]
-  // Arithmetic and bitwise operators: [a b] -> [a op b]. Integers wrap at 32 bits; a float among
-  // numbers makes a 32-bit float result; strings concatenate with +; metamethods otherwise.
-  kOpAdd, kOpSub, kOpMul, kOpDiv, kOpMod, kOpBand, kOpBor, kOpBxor, kOpShl, kOpShr, kOpUshr,
-  kOpNeg,         // [v] -> [-v] (or _unm)
-  kOpNot,         // [v] -> [!v]
-  kOpBnot,        // [v] -> [~v] (integers only)
-  kOpTypeof,      // [v] -> [its type name] (or _typeof)
-  kOpClone,       // [v] -> [a copy] (tables, arrays, instances; _cloned)
-  kOpResume,      // [generator] -> [the value it yields or returns]; runs it in this loop
-  // Comparisons: [a b] -> [bool]. == and != by identity and number value; the others order
-  // numbers, strings and values with _cmp.
-  kOpEq, kOpNe, kOpLt, kOpLe, kOpGt, kOpGe,
-  kOpIn,          // [key obj] -> [whether obj or its delegates have the slot]
-  kOpInstanceof,  // [instance class] -> [bool]
-  kOpJmp,         // arg: offset. Jumps; a backward jump counts a step of the step limit
-  kOpJz,          // arg: offset. [v] -> [], jumps when v is false
-  kOpJzk,         // arg: offset. [v] -> [v] and jumps when v is false, else [v] -> [] (&&)
-  kOpJnzk,        // arg: offset. [v] -> [v] and jumps when v is true, else [v] -> [] (||)
-  // Calls. arg: the number of arguments, `this` included. [f this args...] -> [result]
-  kOpCall,
-  kOpTailcall,    // as kOpCall for `return f(...)`: a script function reuses the caller's frame
-  kOpPrepcall,    // [obj key] -> [obj[key] receiver]: the function and the `this` it runs with
-  kOpPrepcallk,   // arg: literal name. [obj] -> [obj.name receiver]
-  kOpReturn,      // [v] -> leaves the frame; the caller's call instruction gets v
-  kOpReturnnull,  // leaves the frame; the caller gets null
-  kOpNewtable,    // arg: slots to make room for. [] -> [table]
-  kOpNewarray,    // arg: items to make room for. [] -> [array]
-  kOpAppend,      // [array v] -> [array], v added at the end
-  kOpTableslot,   // [table key v] -> [table], table[key] <- v (a table literal's slot)
-  kOpClosure,     // arg: the function's nested function. [defaults... frees...] -> [closure]
-  kOpNewclass,    // a: has a base, b: has attributes. [base? attributes?] -> [class]; calls _inherited
-  kOpClassslot,   // a: static, b: has attributes. [class key v attributes?] -> [class]; or _newmember
-  // arg: offset to the loop's end; b: local where four hidden slots start (container, position,
-  // key, value). Steps the container: the next key and value into their slots, or jumps at the end.
-  kOpForeach,
-  kOpIncl,        // arg: local; a: decrement; b: postfix. [] -> [the old or new value], local +/- 1
-  kOpIncf,        // a: decrement; b: postfix. [obj key] -> [the old or new value], obj[key] +/- 1
-  kOpIncn,        // arg: literal name; a, b as kOpIncl. [] -> [value], this.name or root.name +/- 1
-  kOpYield,       // [v] -> suspends the generator running in this frame; its resumer gets v
-  kOpPushtrap,    // arg: offset of the catch block. An error until kOpPoptrap goes there, its value pushed
-  kOpPoptrap,     // arg: how many traps of this frame to remove
-  kOpThrow,       // [v] -> raises v
-  kOpVargc,       // [] -> [the number of variable arguments]
-  kOpVargv,       // [index] -> [that variable argument]
-  kOpDelegate,    // [parent table] -> [table], the table's delegate set to parent (or none for null)
-  kOpLine,        // arg: the source line starting here; tells the debug hook when one is set
+// X(name) for each plain opcode, in order: the enum's kOp##name.
+#define VOST_SQ_PLAIN_OPCODES(X)                                                                         \
+  X(Loadnull)     /* [] -> [null] */                                                                     \
+  X(Loadtrue)     /* [] -> [true] */                                                                     \
+  X(Loadfalse)    /* [] -> [false] */                                                                    \
+  X(Loadint)      /* arg: the integer. [] -> [arg] */                                                    \
+  X(Loadfloat)    /* arg: the 32-bit float's bits. [] -> [float] */                                      \
+  X(Loadk)        /* arg: literal. [] -> [literal] */                                                    \
+  X(Loadlocal)    /* arg: local. [] -> [local] */                                                        \
+  X(Setlocal)     /* arg: local. [v] -> [v], local = v */                                                \
+  X(Poplocal)     /* arg: local. [v] -> [], local = v */                                                 \
+  X(Loadfree)     /* arg: the closure's free variable (its copy made when the closure was). [] -> [value] */ \
+  X(Loadroot)     /* [] -> [root table] */                                                               \
+  X(Pop)          /* [v] -> [] */                                                                        \
+  X(Dup)          /* [v] -> [v v] */                                                                     \
+  X(Dup2)         /* [a b] -> [a b a b] (the container and key a compound assignment reads and writes) */ \
+  X(Get)          /* [obj key] -> [obj[key]], through delegates and _get */                              \
+  X(Getk)         /* arg: literal naming the member. [obj] -> [obj.name] */                              \
+  X(Set)          /* [obj key v] -> [v], obj[key] = v (an existing slot, or _set) */                     \
+  X(Newslot)      /* [obj key v] -> [v], obj[key] <- v (makes the slot; a class member is not static) */ \
+  X(Delete)       /* [obj key] -> [the value deleted] */                                                 \
+  X(Getname)      /* arg: literal name. [] -> [this.name, else root.name] */                             \
+  X(Setname)      /* arg: literal name. [v] -> [v], this.name or else root.name = v (existing slots) */  \
+  X(Getparent)    /* [obj] -> [a table's delegate or a class's base, null when none] */                  \
+  /* Arithmetic and bitwise operators: [a b] -> [a op b]. Integers wrap at 32 bits; a float among */     \
+  /* numbers makes a 32-bit float result; strings concatenate with +; metamethods otherwise. */           \
+  X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(Band) X(Bor) X(Bxor) X(Shl) X(Shr) X(Ushr)                        \
+  X(Neg)          /* [v] -> [-v] (or _unm) */                                                            \
+  X(Not)          /* [v] -> [!v] */                                                                      \
+  X(Bnot)         /* [v] -> [~v] (integers only) */                                                      \
+  X(Typeof)       /* [v] -> [its type name] (or _typeof) */                                              \
+  X(Clone)        /* [v] -> [a copy] (tables, arrays, instances; _cloned) */                             \
+  X(Resume)       /* [generator] -> [the value it yields or returns]; runs it in this loop */            \
+  /* Comparisons: [a b] -> [bool]. == and != by identity and number value; the others order */           \
+  /* numbers, strings and values with _cmp. */                                                           \
+  X(Eq) X(Ne) X(Lt) X(Le) X(Gt) X(Ge)                                                                    \
+  X(In)           /* [key obj] -> [whether obj or its delegates have the slot] */                        \
+  X(Instanceof)   /* [instance class] -> [bool] */                                                       \
+  X(Jmp)          /* arg: offset. Jumps; a backward jump counts a step of the step limit */              \
+  X(Jz)           /* arg: offset. [v] -> [], jumps when v is false */                                    \
+  X(Jzk)          /* arg: offset. [v] -> [v] and jumps when v is false, else [v] -> [] (&&) */           \
+  X(Jnzk)         /* arg: offset. [v] -> [v] and jumps when v is true, else [v] -> [] (||) */            \
+  /* Calls. arg: the number of arguments, `this` included. [f this args...] -> [result] */               \
+  X(Call)                                                                                                \
+  X(Tailcall)     /* as Call for `return f(...)`: a script function reuses the caller's frame */         \
+  X(Prepcall)     /* [obj key] -> [obj[key] receiver]: the function and the `this` it runs with */       \
+  X(Prepcallk)    /* arg: literal name. [obj] -> [obj.name receiver] */                                  \
+  X(Return)       /* [v] -> leaves the frame; the caller's call instruction gets v */                    \
+  X(Returnnull)   /* leaves the frame; the caller gets null */                                           \
+  X(Newtable)     /* arg: slots to make room for. [] -> [table] */                                       \
+  X(Newarray)     /* arg: items to make room for. [] -> [array] */                                       \
+  X(Append)       /* [array v] -> [array], v added at the end */                                         \
+  X(Tableslot)    /* [table key v] -> [table], table[key] <- v (a table literal's slot) */               \
+  X(Closure)      /* arg: the function's nested function. [defaults... frees...] -> [closure] */        \
+  X(Newclass)     /* a: has a base, b: has attributes. [base? attributes?] -> [class]; calls _inherited */ \
+  X(Classslot)    /* a: static, b: has attributes. [class key v attributes?] -> [class]; or _newmember */ \
+  /* arg: offset to the loop's end; b: local where four hidden slots start (container, position, */      \
+  /* key, value). Steps the container: the next key and value into their slots, or jumps at the end. */ \
+  X(Foreach)                                                                                             \
+  X(Incl)         /* arg: local; a: decrement; b: postfix. [] -> [the old or new value], local +/- 1 */  \
+  X(Incf)         /* a: decrement; b: postfix. [obj key] -> [the old or new value], obj[key] +/- 1 */    \
+  X(Incn)         /* arg: literal name; a, b as Incl. [] -> [value], this.name or root.name +/- 1 */     \
+  X(Yield)        /* [v] -> suspends the generator running in this frame; its resumer gets v */         \
+  X(Pushtrap)     /* arg: offset of the catch block. An error until Poptrap goes there, its value pushed */ \
+  X(Poptrap)      /* arg: how many traps of this frame to remove */                                      \
+  X(Throw)        /* [v] -> raises v */                                                                  \
+  X(Vargc)        /* [] -> [the number of variable arguments] */                                         \
+  X(Vargv)        /* [index] -> [that variable argument] */                                              \
+  X(Delegate)     /* [parent table] -> [table], the table's delegate set to parent (or none for null) */ \
+  X(Line)         /* arg: the source line starting here; tells the debug hook when one is set */
 
-  // Fused runs (see the top). `op` is an operator (kOpAdd..kOpUshr) or comparison (kOpEq..kOpGe)
-  // in a; b holds SQFuseFlags where the run has choices. `op2` is the opcode of the run's own
-  // operator instruction, which therefore is never rewritten: no run starts inside another. An
-  // arithmetic run's tail, a chain `loadint|loadfloat d, op2` and a store `poplocal dest`, has
-  // opcodes of its own, in the order plain, store, chain, both: each knows its run's length.
-  // local x, load y, op: [] -> [x op y]
-  kOpLocalArith,
-  kOpLocalArithStore,  // ..., poplocal dest: [] -> [], local dest = x op y
-  kOpLocalArithChain,  // ..., loadint|loadfloat d, op2: [] -> [(x op y) op2 d]
-  kOpLocalArithChainStore,  // ..., loadint|loadfloat d, op2, poplocal dest: [] -> [], local dest = that
-  // local x, load y, op, jz|jzk|jnzk d: [] -> [] and jumps when (x op y) is false, or true with
-  // kFuseJumpIfHolds; with kFuseKeepsValue the value stays when it jumps (the && and || forms)
-  kOpLocalCompare,
-  // loadint|loadfloat arg, op: [v] -> [v op arg]
-  kOpConstArith,
-  kOpConstArithStore,  // ..., poplocal dest: [v] -> [], local dest = v op arg
-  // loadint|loadfloat arg, op, jz d: [v] -> [], jumps when (v op arg) is false
-  kOpConstCompare,
-  // a: op; op, then a tail (without one it is no run):
-  kOpStackArithStore,  // poplocal dest: [x y] -> [], local dest = x op y
-  kOpStackArithChain,  // loadint d, op2: [x y] -> [(x op y) op2 d]
-  kOpStackArithChainStore,  // loadint d, op2, poplocal dest: [x y] -> [], local dest = that
-  // a: op; loadlocal arg, op: [v] -> [v op x]
-  kOpArithLocal,
-  // a: op; op, jz d: [x y] -> [], jumps when (x op y) is false
-  kOpCompareJump,
-  // arg: offset back to a loop's test `loadlocal x, load y, op, jz`, whose jump lands after this
-  // one; a: op; b as for y (x and y are the test's operands, read there). Jumps back and runs that
-  // test: into the loop body after the test when (x op y) holds, on with the next instruction when not
-  kOpLoop,
-  // incl arg (a and b as kOpIncl's), pop: [] -> [], local x +/- 1
-  kOpInclStatement,
-  // loadlocal arg, get: [obj] -> [obj[x]]
-  kOpLocalIndex,
-  // loadlocal arg, loadlocal c, get: [] -> [x[local c]]
-  kOpLocalIndexLocal,
-  // loadlocal arg, getk c: [] -> [x.(literal c)]
-  kOpLocalGetk,
-  // loadlocal arg, loadk c: [] -> [x literal]
-  kOpLocalLoadk,
-  // loadlocal arg, loadlocal c: [] -> [x local]
-  kOpLoadlocal2,
-  // loadlocal arg, prepcallk c: [] -> [x.(literal c) x]
-  kOpLocalPrepcallk,
-  // a: kOpSet or kOpNewslot; that, pop: [obj key v] -> []
-  kOpSetStatement,
-  // dup2, get: [obj key] -> [obj key obj[key]]
-  kOpDup2Get,
-  // a: op; dup2, get, load y, op, set: [obj key] -> [obj[key] op y], the slot set to it
-  kOpCompoundSet,
-  kOpCompoundSetStatement,  // ..., pop: [obj key] -> [], the slot set
-  // get, get: [a b i] -> [a[b[i]]]
-  kOpGetGet,
-  // getname arg, loadlocal 0: [] -> [name this]
-  kOpGetnameThis,
-  // setname arg, pop: [v] -> []
-  kOpSetnameStatement,
-  // call arg, pop: [f this args...] -> [] (the call as a statement)
-  kOpCallStatement,
+// The instructions of a fused run, each by what it may be and what it tells the fused instruction.
+enum SQRunPart : uint8_t {
+  kPartLocal,         // loadlocal x: the run's first operand, local `arg`
+  kPartThis,          // loadlocal 0
+  kPartKey,           // loadlocal c: a second local
+  kPartOperand,       // loadlocal, loadint or loadfloat y, the second operand (kFuseConstant, kFuseFloat)
+  kPartIntOperand,    // loadlocal or loadint y (kFuseConstant)
+  kPartConstant,      // loadint or loadfloat, a run's first (kFuseFloat)
+  kPartChainConstant, // loadint or loadfloat d before op2 (kFuseChainFloat)
+  kPartIntChain,      // loadint d before op2
+  kPartArith,         // op, an arithmetic operator, into a
+  kPartCompare,       // op, a comparison, into a
+  kPartOp2,           // op2, an arithmetic operator left where it is (a chain's)
+  kPartJz,            // jz d
+  kPartCondJump,      // jz, jzk or jnzk d (kFuseKeepsValue, kFuseJumpIfHolds)
+  kPartStore,         // poplocal dest, a run's last
+  kPartPop,           // pop, a statement's value dropped
+  kPartGet,           // get
+  kPartGetk,          // getk c
+  kPartLoadk,         // loadk c
+  kPartPrepcallk,     // prepcallk c
+  kPartDup2,          // dup2
+  kPartSet,           // set
+  kPartStoreSlot,     // set or newslot, into a
+  kPartIncl,          // incl (its a, decrement, kept)
+  kPartGetname,       // getname
+  kPartSetname,       // setname
+  kPartCall,          // call
+  // jmp back to a loop's test, a kOpLocalCompare run on an integer operand ending in jz, whose jump
+  // lands right after this one
+  kPartLoopBack,
 };
+
+// X(name, parts...) for each fused opcode, in order after the plain ones: its run's instructions.
+// Among the runs that start at an instruction the pass takes the longest. `op` is an operator
+// (kOpAdd..kOpUshr) or comparison (kOpEq..kOpGe), in a; `op2` the opcode of the run's own operator
+// instruction, which therefore is never rewritten: no run starts inside another.
+#define VOST_SQ_FUSED_RUNS(X)                                                                                 \
+  X(LocalArith, kPartLocal, kPartOperand, kPartArith) /* [] -> [x op y] */                                    \
+  X(LocalArithStore, kPartLocal, kPartOperand, kPartArith, kPartStore) /* [] -> [], local dest = x op y */    \
+  X(LocalArithChain, kPartLocal, kPartOperand, kPartArith, kPartChainConstant, kPartOp2) /* [] -> [(x op y) op2 d] */ \
+  X(LocalArithChainStore, kPartLocal, kPartOperand, kPartArith, kPartChainConstant, kPartOp2, kPartStore)     \
+  /* [] -> [] and jumps when (x op y) is false, or true with kFuseJumpIfHolds; with kFuseKeepsValue */       \
+  /* the value stays when it jumps (the && and || forms) */                                                   \
+  X(LocalCompare, kPartLocal, kPartOperand, kPartCompare, kPartCondJump)                                      \
+  X(ConstArith, kPartConstant, kPartArith) /* [v] -> [v op arg] */                                            \
+  X(ConstArithStore, kPartConstant, kPartArith, kPartStore) /* [v] -> [], local dest = v op arg */            \
+  X(ConstCompare, kPartConstant, kPartCompare, kPartJz) /* [v] -> [], jumps when (v op arg) is false */       \
+  X(StackArithStore, kPartArith, kPartStore) /* [x y] -> [], local dest = x op y */                           \
+  X(StackArithChain, kPartArith, kPartIntChain, kPartOp2) /* [x y] -> [(x op y) op2 d] */                     \
+  X(StackArithChainStore, kPartArith, kPartIntChain, kPartOp2, kPartStore)                                    \
+  X(ArithLocal, kPartLocal, kPartArith) /* [v] -> [v op x] */                                                 \
+  X(CompareJump, kPartCompare, kPartJz) /* [x y] -> [], jumps when (x op y) is false */                       \
+  /* a: the test's op; b: its flags. Runs the test: into the loop body after it when (x op y) */             \
+  /* holds, on with the next instruction when not */                                                          \
+  X(Loop, kPartLoopBack)                                                                                      \
+  X(InclStatement, kPartIncl, kPartPop) /* [] -> [], local x +/- 1 */                                         \
+  X(LocalIndex, kPartLocal, kPartGet) /* [obj] -> [obj[x]] */                                                 \
+  X(LocalIndexLocal, kPartLocal, kPartKey, kPartGet) /* [] -> [x[local c]] */                                 \
+  X(LocalGetk, kPartLocal, kPartGetk) /* [] -> [x.(literal c)] */                                             \
+  X(LocalLoadk, kPartLocal, kPartLoadk) /* [] -> [x literal] */                                               \
+  X(Loadlocal2, kPartLocal, kPartKey) /* [] -> [x local], before a call or a third local not indexed */      \
+  X(LocalPrepcallk, kPartLocal, kPartPrepcallk) /* [] -> [x.(literal c) x] */                                 \
+  X(SetStatement, kPartStoreSlot, kPartPop) /* [obj key v] -> [] */                                           \
+  X(Dup2Get, kPartDup2, kPartGet) /* [obj key] -> [obj key obj[key]] */                                       \
+  /* y a local or an integer: [obj key] -> [obj[key] op y], the slot set to it */                             \
+  X(CompoundSet, kPartDup2, kPartGet, kPartIntOperand, kPartArith, kPartSet)                                  \
+  X(CompoundSetStatement, kPartDup2, kPartGet, kPartIntOperand, kPartArith, kPartSet, kPartPop)               \
+  X(GetGet, kPartGet, kPartGet) /* [a b i] -> [a[b[i]]] */                                                    \
+  X(GetnameThis, kPartGetname, kPartThis) /* [] -> [name this] */                                             \
+  X(SetnameStatement, kPartSetname, kPartPop) /* [v] -> [] */                                                 \
+  X(CallStatement, kPartCall, kPartPop) /* [f this args...] -> [] (the call as a statement) */
+
+#define VOST_SQ_OPCODE_ENUM(name, ...) kOp##name,
+enum SQOpcode : unsigned char {
+  VOST_SQ_PLAIN_OPCODES(VOST_SQ_OPCODE_ENUM)
+  VOST_SQ_FUSED_RUNS(VOST_SQ_OPCODE_ENUM)
+  kOpcodeCount
+};
+#undef VOST_SQ_OPCODE_ENUM
+
+constexpr SQOpcode kFirstFused = static_cast<SQOpcode>(kOpLine + 1);
 
 // What a fused instruction's b says about its run.
 enum SQFuseFlags : uint8_t {
@@ -163,26 +186,75 @@ enum SQFuseFlags : uint8_t {
   kFuseChainFloat = 16,  // the chain's constant is a float's bits (kOpLocalArithChain*)
 };
 
-constexpr bool IsFused(unsigned op) { return op > kOpLine; }
+constexpr bool IsFused(unsigned op) { return op >= kFirstFused; }
+
+// A fused opcode's run, from its row of VOST_SQ_FUSED_RUNS.
+struct SQRunLayout {
+  static constexpr unsigned kMaxSpan = 6;
+  SQOpcode op;
+  unsigned span;  // how many instructions the run takes
+  SQRunPart parts[kMaxSpan];
+};
+
+namespace run_table {
+template <unsigned N>
+constexpr SQRunLayout Layout(SQOpcode op, const SQRunPart (&parts)[N]) {
+  static_assert(N >= 1 && N <= SQRunLayout::kMaxSpan, "a run takes one to kMaxSpan instructions");
+  SQRunLayout layout{op, N, {}};
+  for (unsigned k = 0; k < N; ++k) layout.parts[k] = parts[k];
+  return layout;
+}
+#define VOST_SQ_RUN_LAYOUT(name, ...) Layout(kOp##name, {__VA_ARGS__}),
+inline constexpr SQRunLayout kLayouts[] = {VOST_SQ_FUSED_RUNS(VOST_SQ_RUN_LAYOUT)};
+#undef VOST_SQ_RUN_LAYOUT
+}  // namespace run_table
+
+// The run of fused opcode `op`; a plain opcode has none (a build error where asked at compile time).
+constexpr const SQRunLayout& RunLayout(unsigned op) {
+  if (!IsFused(op) || op >= kOpcodeCount) throw "a plain opcode has no run";
+  return run_table::kLayouts[op - kFirstFused];
+}
 // How many instructions a fused opcode stands for. A constant per opcode: the interpreter steps
 // past a run without reading its length, so where the next instruction lies waits for no load.
-constexpr unsigned RunSpan(unsigned op) {
-  switch (op) {
-    case kOpLoop: return 1;
-    case kOpLocalArith:
-    case kOpConstArithStore:
-    case kOpConstCompare:
-    case kOpStackArithChain:
-    case kOpLocalIndexLocal: return 3;
-    case kOpLocalArithStore:
-    case kOpLocalCompare:
-    case kOpStackArithChainStore: return 4;
-    case kOpLocalArithChain:
-    case kOpCompoundSet: return 5;
-    case kOpLocalArithChainStore:
-    case kOpCompoundSetStatement: return 6;
-    default: return 2;
-  }
+constexpr unsigned RunSpan(unsigned op) { return RunLayout(op).span; }
+template <unsigned op>
+inline constexpr unsigned kRunSpan = RunSpan(op);
+
+// Where in fused opcode `op`'s run its first instruction of `part` lies; a build error where the run
+// has no such part.
+constexpr unsigned RunPartAt(unsigned op, SQRunPart part) {
+  const SQRunLayout& layout = RunLayout(op);
+  for (unsigned k = 0; k < layout.span; ++k)
+    if (layout.parts[k] == part) return k;
+  throw "the run has no such part";
 }
+constexpr bool RunHas(unsigned op, SQRunPart part) {
+  const SQRunLayout& layout = RunLayout(op);
+  for (unsigned k = 0; k < layout.span; ++k)
+    if (layout.parts[k] == part) return true;
+  return false;
+}
+template <unsigned op, SQRunPart part>
+inline constexpr unsigned kRunPartAt = RunPartAt(op, part);
+
+namespace run_table {
+// A closing store is a run's last instruction: the handlers find the local it writes just before
+// the instruction after the run.
+constexpr bool StoresLast() {
+  for (const SQRunLayout& layout : kLayouts)
+    for (unsigned k = 0; k + 1 < layout.span; ++k)
+      if (layout.parts[k] == kPartStore) return false;
+  return true;
+}
+static_assert(StoresLast());
+static_assert(std::size(kLayouts) == kOpcodeCount - kFirstFused);
+#define VOST_SQ_OPCODE_NAME(name, ...) #name,
+inline constexpr const char* kNames[] = {VOST_SQ_PLAIN_OPCODES(VOST_SQ_OPCODE_NAME) VOST_SQ_FUSED_RUNS(VOST_SQ_OPCODE_NAME)};
+#undef VOST_SQ_OPCODE_NAME
+static_assert(std::size(kNames) == kOpcodeCount);
+}  // namespace run_table
+
+// The opcode's name without its kOp ("Loadnull", "LocalArith"), for messages and tests.
+constexpr const char* OpcodeName(unsigned op) { return op < kOpcodeCount ? run_table::kNames[op] : "?"; }
 
 }  // namespace vost::squirrel

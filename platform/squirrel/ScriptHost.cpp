@@ -7,8 +7,9 @@
 namespace vost::squirrel {
 
 bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print,
-                       std::vector<SourcePart> parts) {
+                       std::vector<SourcePart> parts, bool fused) {
   HSQUIRRELVM v = sq_open(1024);
+  SetFusion(v, fused);
   sq_setprintfunc(v, print);
   sqstd_seterrorhandlers(v);
   SetSourceParts(v, name, std::move(parts));
@@ -27,6 +28,8 @@ void SetSourceParts(HSQUIRRELVM v, const std::string& sourceName, std::vector<So
   else
     v->m_Ss->m_SourceParts[sourceName] = std::move(parts);
 }
+
+void SetFusion(HSQUIRRELVM v, bool fused) { v->m_Ss->m_Fuse = fused; }
 
 void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_Ss->m_StepsLeft = steps; }
 

@@ -19,14 +19,20 @@ struct SourcePart {
 // Compiles `source` under `name` and calls it with the root table as `this`; everything the script
 // and the standard error printers write goes to `print`. False when it does not compile or stops
 // with an error.
-// `parts` tell where the lines of a joined source were written (see SetSourceParts).
+// `parts` tell where the lines of a joined source were written (see SetSourceParts); `fused` as
+// SetFusion.
 bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print,
-                       std::vector<SourcePart> parts = {});
+                       std::vector<SourcePart> parts = {}, bool fused = true);
 
 // Code that `v` compiles under `sourceName` from now on was joined from `parts` (in the order of
 // their first lines): its compile errors, call stacks and stack infos name the file and line each
 // line was written on. Parts given before under the same name are replaced.
 void SetSourceParts(HSQUIRRELVM v, const std::string& sourceName, std::vector<SourcePart> parts);
+
+// Whether functions `v` compiles from now on have their common instruction runs fused into the
+// interpreter's faster steps (the default). A plain function runs as compiled: for comparing the
+// two, which must print and fail alike.
+void SetFusion(HSQUIRRELVM v, bool fused);
 
 // Makes scripts on `v` and all its threads fail with "step limit reached" after `steps` more loop
 // iterations and tail calls between them: for hosts that run scripts they do not trust.

@@ -45,6 +45,7 @@ struct SQSharedState {
   SQPRINTFUNCTION m_Printfunc = nullptr;
   SQCOMPILERERROR m_Compilererrorhandler = nullptr;
   bool m_Debuginfo = false;
+  bool m_Fuse = true;  // functions compiled from now on get fused runs (see SetFusion)
   // Sizes a script may ask for (see SetMemoryLimit). Beyond them a request fails with "not enough
   // memory" instead of reaching the allocator, whose failure would end the host.
   SQInteger m_MaxContainerSize = 1 << 26;  // elements of an array or slots of a table

@@ -52,30 +52,42 @@ namespace {
   y = ConstantAsFloat(in.b, c);
   return true;
 }
-// A fused arithmetic run's chain `loadint d, op2` at `tail`, applied to an integer result; false
-// for a float chain, whose value is a float (FloatRunValue).
-[[gnu::always_inline]] inline bool IntegerChain(const SQInstruction& in, const SQInstruction* tail, SQInteger& result) {
-  return !(in.b & kFuseChainFloat) && IntegerArith(tail[1].op, result, tail[0].arg, result);
+// A fused arithmetic run's chain `load d, op2`, applied to an integer result: true for a run
+// without one, false for a float chain, whose value is a float (FloatRunValue).
+template <unsigned opcode>
+[[gnu::always_inline]] inline bool IntegerChain(const SQInstruction* in, SQInteger& result) {
+  if constexpr (!RunHas(opcode, kPartOp2)) {
+    return true;
+  } else {
+    const SQInstruction* op2 = in + kRunPartAt<opcode, kPartOp2>;
+    return !(in->b & kFuseChainFloat) && IntegerArith(op2->op, result, op2[-1].arg, result);
+  }
 }
 // The value of a fused `local x, load y, op [, load d, op2]` run (kOpLocalArith*) whose operands
 // hold a float (x, y or the chain's d) and are all numbers: `x op y` as its operands' kinds have it
 // (two integers give an integer), then the chain in floats. False where an operator does not apply
 // (an integer operator failing, a bitwise one on a float): the run then goes one by one.
-[[gnu::always_inline]] inline bool FloatRunValue(const SQInstruction* in, const ObjectPtr* stk, bool chain, SQFloat& r) {
+template <unsigned opcode>
+[[gnu::always_inline]] inline bool FloatRunValue(const SQInstruction* in, const ObjectPtr* stk, SQFloat& r) {
   const ObjectPtr& x = stk[in->arg];
+  const SQInt32 c = in[kRunPartAt<opcode, kPartOperand>].arg;
   SQInteger integer = 0, result = 0;
-  if (GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, integer)) {
+  if (GetType(x) == OT_INTEGER && SecondInteger(*in, c, stk, integer)) {
     if (!(in->b & kFuseChainFloat) || !IntegerArith(in->a, AsInteger(x), integer, result)) return false;
     r = static_cast<SQFloat>(result);
-  } else if (SQFloat fx = 0, y = 0; IsFloatArith(in->a) && NumberAsFloat(x, fx) && SecondNumber(*in, in[1].arg, stk, y)) {
+  } else if (SQFloat fx = 0, y = 0; IsFloatArith(in->a) && NumberAsFloat(x, fx) && SecondNumber(*in, c, stk, y)) {
     r = FloatArith(in->a, fx, y);
   } else {
     return false;
   }
-  if (!chain) return true;
-  if (!IsFloatArith(in[4].op)) return false;
-  r = FloatArith(in[4].op, r, ConstantAsFloat(in->b & kFuseChainFloat ? kFuseFloat : 0, in[3].arg));
-  return true;
+  if constexpr (!RunHas(opcode, kPartOp2)) {
+    return true;
+  } else {
+    const SQInstruction* op2 = in + kRunPartAt<opcode, kPartOp2>;
+    if (!IsFloatArith(op2->op)) return false;
+    r = FloatArith(op2->op, r, ConstantAsFloat(in->b & kFuseChainFloat ? kFuseFloat : 0, op2[-1].arg));
+    return true;
+  }
 }
 // An element read: a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
@@ -205,7 +217,7 @@ struct NestingGuard {
   if (call->op == kOpCallStatement) {  // its result is dropped at once
     if (value) value->Null();
     m_Top = funcslot;
-    return call + RunSpan(kOpCallStatement);
+    return call + kRunSpan<kOpCallStatement>;
   }
   if (value) m_Stack[funcslot] = std::move(*value);
   m_Top = funcslot + 1;
@@ -262,8 +274,10 @@ struct NestingGuard {
     goto* kHandlers[in->op];                   \
   } while (0)
 // Past the run a fused instruction stands for, to the instruction after it.
-#define PAST_RUN(opcode) ip = in + RunSpan(opcode)
-// The local a fused run's closing `poplocal` writes, once past the run.
+#define PAST_RUN(opcode) ip = in + kRunSpan<opcode>
+// The instruction of a fused run that is its `part` (Opcodes.h), which holds that part's operand.
+#define PART(opcode, part) in[(kRunPartAt<opcode, part>)]
+// The local a fused run's closing `poplocal` writes, once past the run (a store ends its run).
 #define STORED_LOCAL() stk[ip[-1].arg]
 // Into the frame a call has just pushed.
 #define ENTER_FRAME()                                                                \
@@ -357,17 +371,18 @@ struct NestingGuard {
   NEXT();
 // The fused arithmetic runs, one handler for each tail (Opcodes.h). A local's: `n - 1`, `s = s + i`,
 // `(i & 255) * 3`, `x * 1.5`.
-#define LOCAL_ARITH(opcode, chain, store)                                                                                   \
+#define LOCAL_ARITH(opcode)                                                                                                 \
   OP(opcode) : {                                                                                                            \
+    constexpr bool store = RunHas(opcode, kPartStore);                                                                      \
     const ObjectPtr& x = stk[in->arg];                                                                                      \
-    if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, y) &&                               \
-                         IntegerArith(in->a, AsInteger(x), y, result) && (!(chain) || IntegerChain(*in, in + 3, result))) { \
+    if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartOperand).arg, stk, y) &&          \
+                         IntegerArith(in->a, AsInteger(x), y, result) && IntegerChain<opcode>(in, result)) {                \
       PAST_RUN(opcode);                                                                                                     \
       if constexpr (store) STORED_LOCAL().SetInteger(result);                                                               \
       else PUSH_INTEGER(result);                                                                                            \
       NEXT_EXPECTING(kOpLoop);                                                                                              \
     }                                                                                                                       \
-    if (SQFloat r = 0; FloatRunValue(in, stk, chain, r)) {                                                                  \
+    if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                                 \
       PAST_RUN(opcode);                                                                                                     \
       if constexpr (store) STORED_LOCAL().SetFloat(r);                                                                      \
       else PUSH_AS(.SetFloat(r));                                                                                           \
@@ -377,8 +392,9 @@ struct NestingGuard {
     NEXT();                                                                                                                 \
   }
 // `(expression) op constant`, `v = (...) % 1000`
-#define CONST_ARITH(opcode, store)                                                                                 \
+#define CONST_ARITH(opcode)                                                                                        \
   OP(opcode) : {                                                                                                   \
+    constexpr bool store = RunHas(opcode, kPartStore);                                                             \
     ObjectPtr& v = TOP();                                                                                          \
     SQFloat x = 0;                                                                                                 \
     if (!(in->b & kFuseFloat) && GetType(v) == OT_INTEGER && IntegerArith(in->a, AsInteger(v), in->arg, result)) { \
@@ -394,10 +410,11 @@ struct NestingGuard {
     NEXT();                                                                                                        \
   }
 // `(a + b) % 1000`, `v += a * b`
-#define STACK_ARITH(opcode, chain, store)                                                                                        \
+#define STACK_ARITH(opcode)                                                                                                      \
   OP(opcode) : {                                                                                                                 \
+    constexpr bool chain = RunHas(opcode, kPartOp2), store = RunHas(opcode, kPartStore);                                         \
     if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&                                                       \
-        IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) && (!(chain) || IntegerChain(*in, in + 1, result))) { \
+        IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) && IntegerChain<opcode>(in, result)) {                \
       m_Stack[--m_Top].Null();                                                                                                   \
       PAST_RUN(opcode);                                                                                                          \
       if constexpr (store) {                                                                                                     \
@@ -421,19 +438,19 @@ struct NestingGuard {
   }
 // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in place,
 // as get, load, the operator and set would leave it
-#define COMPOUND_SET(opcode, statement)                                                             \
-  OP(opcode) : {                                                                                    \
-    ObjectPtr* e = StoredSlot(SECOND(), TOP());                                                     \
-    if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, in[2].arg, stk, y) && \
-                         IntegerArith(in->a, AsInteger(*e), y, result)) {                           \
-      e->SetInteger(result);                                                                        \
-      PAST_RUN(opcode);                                                                             \
-      Pop();                                                                                        \
-      if constexpr (statement) Pop();                                                               \
-      else TOP().SetInteger(result);                                                                \
-      NEXT();                                                                                       \
-    }                                                                                               \
-    DUP2_GET()                                                                                      \
+#define COMPOUND_SET(opcode)                                                                                                \
+  OP(opcode) : {                                                                                                            \
+    ObjectPtr* e = StoredSlot(SECOND(), TOP());                                                                             \
+    if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartIntOperand).arg, stk, y) && \
+                         IntegerArith(in->a, AsInteger(*e), y, result)) {                                                   \
+      e->SetInteger(result);                                                                                                \
+      PAST_RUN(opcode);                                                                                                     \
+      Pop();                                                                                                                \
+      if constexpr (RunHas(opcode, kPartPop)) Pop();                                                                        \
+      else TOP().SetInteger(result);                                                                                        \
+      NEXT();                                                                                                               \
+    }                                                                                                                       \
+    DUP2_GET()                                                                                                              \
   }
 // Only loops run without end: each backward jump counts a step.
 #define COUNT_STEP() \
@@ -447,26 +464,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   const SQInstruction* in;  // the instruction being run; ip is the next one
   ObjectPtr tmp;
   SQInteger result;  // of a fused integer operation
-  static void* const kHandlers[] = {
-      &&L_kOpLoadnull, &&L_kOpLoadtrue, &&L_kOpLoadfalse, &&L_kOpLoadint, &&L_kOpLoadfloat, &&L_kOpLoadk,
-      &&L_kOpLoadlocal, &&L_kOpSetlocal, &&L_kOpPoplocal, &&L_kOpLoadfree, &&L_kOpLoadroot, &&L_kOpPop,
-      &&L_kOpDup, &&L_kOpDup2, &&L_kOpGet, &&L_kOpGetk, &&L_kOpSet, &&L_kOpNewslot, &&L_kOpDelete,
-      &&L_kOpGetname, &&L_kOpSetname, &&L_kOpGetparent, &&L_kOpAdd, &&L_kOpSub, &&L_kOpMul, &&L_kOpDiv,
-      &&L_kOpMod, &&L_kOpBand, &&L_kOpBor, &&L_kOpBxor, &&L_kOpShl, &&L_kOpShr, &&L_kOpUshr, &&L_kOpNeg,
-      &&L_kOpNot, &&L_kOpBnot, &&L_kOpTypeof, &&L_kOpClone, &&L_kOpResume, &&L_kOpEq, &&L_kOpNe, &&L_kOpLt,
-      &&L_kOpLe, &&L_kOpGt, &&L_kOpGe, &&L_kOpIn, &&L_kOpInstanceof, &&L_kOpJmp, &&L_kOpJz, &&L_kOpJzk,
-      &&L_kOpJnzk, &&L_kOpCall, &&L_kOpTailcall, &&L_kOpPrepcall, &&L_kOpPrepcallk, &&L_kOpReturn,
-      &&L_kOpReturnnull, &&L_kOpNewtable, &&L_kOpNewarray, &&L_kOpAppend, &&L_kOpTableslot, &&L_kOpClosure,
-      &&L_kOpNewclass, &&L_kOpClassslot, &&L_kOpForeach, &&L_kOpIncl, &&L_kOpIncf, &&L_kOpIncn, &&L_kOpYield,
-      &&L_kOpPushtrap, &&L_kOpPoptrap, &&L_kOpThrow, &&L_kOpVargc, &&L_kOpVargv, &&L_kOpDelegate, &&L_kOpLine,
-      &&L_kOpLocalArith, &&L_kOpLocalArithStore, &&L_kOpLocalArithChain, &&L_kOpLocalArithChainStore,
-      &&L_kOpLocalCompare, &&L_kOpConstArith, &&L_kOpConstArithStore, &&L_kOpConstCompare, &&L_kOpStackArithStore,
-      &&L_kOpStackArithChain, &&L_kOpStackArithChainStore, &&L_kOpArithLocal, &&L_kOpCompareJump, &&L_kOpLoop,
-      &&L_kOpInclStatement, &&L_kOpLocalIndex, &&L_kOpLocalIndexLocal, &&L_kOpLocalGetk, &&L_kOpLocalLoadk,
-      &&L_kOpLoadlocal2, &&L_kOpLocalPrepcallk, &&L_kOpSetStatement, &&L_kOpDup2Get, &&L_kOpCompoundSet,
-      &&L_kOpCompoundSetStatement, &&L_kOpGetGet, &&L_kOpGetnameThis, &&L_kOpSetnameStatement, &&L_kOpCallStatement,
-  };
-  static_assert(sizeof kHandlers / sizeof kHandlers[0] == kOpCallStatement + 1, "a handler for every opcode");
+#define HANDLER(name, ...) &&L_kOp##name,
+  static void* const kHandlers[] = {VOST_SQ_PLAIN_OPCODES(HANDLER) VOST_SQ_FUSED_RUNS(HANDLER)};
+#undef HANDLER
+  static_assert(std::size(kHandlers) == kOpcodeCount, "a handler for every opcode");
 
   running.Reload(*this);
   ip = ci->ip;
@@ -698,16 +699,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
     // The fused runs of Opcodes.h: each does its whole run when the values are the plain kind
     // it was made for, else what its first instruction does (the run's others follow).
-      LOCAL_ARITH(kOpLocalArith, false, false)
-      LOCAL_ARITH(kOpLocalArithStore, false, true)
-      LOCAL_ARITH(kOpLocalArithChain, true, false)
-      LOCAL_ARITH(kOpLocalArithChainStore, true, true)
+      LOCAL_ARITH(kOpLocalArith)
+      LOCAL_ARITH(kOpLocalArithStore)
+      LOCAL_ARITH(kOpLocalArithChain)
+      LOCAL_ARITH(kOpLocalArithChainStore)
       OP(kOpLocalCompare): {  // `i < count`, `x < y`, `m == 0 || ...` on numbers
         const ObjectPtr& x = stk[in->arg];
         bool holds;
-        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, y)) {
+        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(kOpLocalCompare, kPartOperand).arg, stk, y)) {
           holds = IntegerHolds(in->a, AsInteger(x), y);
-        } else if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in->a) && SecondNumber(*in, in[1].arg, stk, fy)) {
+        } else if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in->a) && SecondNumber(*in, PART(kOpLocalCompare, kPartOperand).arg, stk, fy)) {
           holds = FloatHolds(in->a, AsFloat(x), fy);
         } else {
           PUSH(x);
@@ -716,12 +717,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PAST_RUN(kOpLocalCompare);
         if (holds == ((in->b & kFuseJumpIfHolds) != 0)) {
           if (in->b & kFuseKeepsValue) PUSH_AS(.SetBool(holds));
-          ip += in[3].arg;
+          ip += PART(kOpLocalCompare, kPartCondJump).arg;
         }
         NEXT();
       }
-      CONST_ARITH(kOpConstArith, false)
-      CONST_ARITH(kOpConstArithStore, true)
+      CONST_ARITH(kOpConstArith)
+      CONST_ARITH(kOpConstArithStore)
       OP(kOpConstCompare): {  // `(expression) == constant` as a condition
         const ObjectPtr& v = TOP();
         bool holds;
@@ -735,12 +736,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         m_Stack[--m_Top].Null();
         PAST_RUN(kOpConstCompare);
-        if (!holds) ip += in[2].arg;
+        if (!holds) ip += PART(kOpConstCompare, kPartJz).arg;
         NEXT();
       }
-      STACK_ARITH(kOpStackArithStore, false, true)
-      STACK_ARITH(kOpStackArithChain, true, false)
-      STACK_ARITH(kOpStackArithChainStore, true, true)
+      STACK_ARITH(kOpStackArithStore)
+      STACK_ARITH(kOpStackArithChain)
+      STACK_ARITH(kOpStackArithChainStore)
       OP(kOpArithLocal):  // `(expression) op local` on integers
         if (GetType(TOP()) == OT_INTEGER && GetType(stk[in->arg]) == OT_INTEGER && IntegerArith(in->a, AsInteger(TOP()), AsInteger(stk[in->arg]), result)) {
           TOP()._unVal.nInteger = result;
@@ -754,16 +755,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         CHECK(Holds(in->a, SECOND(), TOP(), holds));
         Pop(2);
         PAST_RUN(kOpCompareJump);
-        if (!holds) ip += in[1].arg;
+        if (!holds) ip += PART(kOpCompareJump, kPartJz).arg;
         NEXT();
       }
       OP(kOpLoop): {  // a loop's test `i < n` on integers, at once: into the body or out past this jump
         COUNT_STEP();
-        const SQInstruction* test = ip + in->arg;
-        if (SQInteger y = 0; GetType(stk[test[0].arg]) == OT_INTEGER && SecondInteger(*in, test[1].arg, stk, y)) {
+        const SQInstruction* test = ip + in->arg;  // a kOpLocalCompare run
+        if (SQInteger y = 0; GetType(stk[test->arg]) == OT_INTEGER &&
+                             SecondInteger(*in, test[kRunPartAt<kOpLocalCompare, kPartOperand>].arg, stk, y)) {
           // A branch, not a selected address: the next dispatch need not wait for the test.
-          if (IntegerHolds(in->a, AsInteger(stk[test[0].arg]), y)) [[likely]] {
-            ip = test + 4;
+          if (IntegerHolds(in->a, AsInteger(stk[test->arg]), y)) [[likely]] {
+            ip = test + kRunSpan<kOpLocalCompare>;
             NEXT();
           }
           NEXT();
@@ -785,7 +787,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpLocalIndexLocal):  // `a[i]` with locals
-        if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[in[1].arg])) {
+        if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[PART(kOpLocalIndexLocal, kPartKey).arg])) {
           PAST_RUN(kOpLocalIndexLocal);
           PUSH(*e);
           NEXT();
@@ -793,7 +795,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpLocalGetk):  // `local.name`: the value, without the local on the stack between
-        if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[in[1].arg], caches[in[1].arg])) {
+        if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[PART(kOpLocalGetk, kPartGetk).arg], caches[PART(kOpLocalGetk, kPartGetk).arg])) {
           PAST_RUN(kOpLocalGetk);
           PUSH(*v);
           NEXT();
@@ -803,15 +805,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLocalLoadk):  // `t.name = ...`, `t.name += ...`: the local and the name at once
         PAST_RUN(kOpLocalLoadk);
         PUSH(stk[in->arg]);
-        PUSH(lits[in[1].arg]);
+        PUSH(lits[PART(kOpLocalLoadk, kPartLoadk).arg]);
         NEXT();
-      OP(kOpLoadlocal2):  // `a[i] = a[i] + ...`: two locals at once before a third
+      OP(kOpLoadlocal2):  // `a[i] = v`, `f(x, y)`: two locals at once
         PAST_RUN(kOpLoadlocal2);
         PUSH(stk[in->arg]);
-        PUSH(stk[in[1].arg]);
+        PUSH(stk[PART(kOpLoadlocal2, kPartKey).arg]);
         NEXT();
       OP(kOpLocalPrepcallk):  // `local.method(...)`: the method and `this` at once
-        if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[in[1].arg], caches[in[1].arg])) {
+        if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[PART(kOpLocalPrepcallk, kPartPrepcallk).arg], caches[PART(kOpLocalPrepcallk, kPartPrepcallk).arg])) {
           PAST_RUN(kOpLocalPrepcallk);
           PUSH(*v);
           PUSH(stk[in->arg]);
@@ -826,8 +828,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PAST_RUN(kOpSetStatement);
         NEXT();
       OP(kOpDup2Get): DUP2_GET()
-      COMPOUND_SET(kOpCompoundSet, false)
-      COMPOUND_SET(kOpCompoundSetStatement, true)
+      COMPOUND_SET(kOpCompoundSet)
+      COMPOUND_SET(kOpCompoundSetStatement)
       OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
@@ -889,6 +891,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef OP
 #undef NEXT
 #undef NEXT_EXPECTING
+#undef PART
 #undef PAST_RUN
 #undef STORED_LOCAL
 #undef LOCAL_ARITH

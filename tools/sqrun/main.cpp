@@ -2,6 +2,7 @@
 // "#include" lines is read as the game reads its scene scripts.
 //   sqrun FILE.nut          runs the script, printing to standard output
 //   sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out
+//   --plain                 runs the instructions as compiled, without the interpreter's fused steps
 #include "platform/squirrel/ScriptHost.h"
 #include "platform/win32/kernel/Paths.h"
 #include "sdk/base/file/JoinedScript.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: sqrun FILE.nut          runs the script, printing to standard output\n"
     "       sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out\n"
+    "       --plain                 runs the instructions as compiled, without the interpreter's fused\n"
+    "                               steps (slower; the output must not differ)\n"
     "Runs plain Squirrel 2.2: the language and its base library, without the game's script\n"
     "functions. A script without \"#include\" runs exactly as written. One with \"#include\" lines is\n"
     "read as the game reads its scene scripts: each included file once, beside the file that\n"
@@ -31,6 +34,7 @@ constexpr char kUsage[] =
     "folder holds no script.\n";
 
 std::string* g_capture = nullptr;
+bool g_fused = true;  // off with --plain
 
 void Print(HSQUIRRELVM, const SQChar* fmt, ...) {
   va_list ap;
@@ -64,13 +68,13 @@ bool Run(const std::filesystem::path& path, const std::string& name) {
     return false;
   }
   if (std::string written; !script.includes && ReadFile(full, written))
-    return vost::squirrel::RunSquirrelSource(written, name, Print);
+    return vost::squirrel::RunSquirrelSource(written, name, Print, {}, g_fused);
   if (!joined) {
     std::cerr << script.error << "\n";
     return false;
   }
   return vost::squirrel::RunSquirrelSource(std::string(script.text.begin(), script.text.end()), name, Print,
-                                           std::move(script.parts));
+                                           std::move(script.parts), g_fused);
 }
 
 int Check(const std::filesystem::path& folder) {
@@ -109,7 +113,8 @@ int Check(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 1, {{"--check", 1}});
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 1, {{"--check", 1}, {"--plain", 0}});
+  g_fused = !arguments.Has("--plain");
   if (arguments.Has("--check") == !arguments.Plain(0).empty()) arguments.Refuse("give FILE.nut or --check FOLDER");
   if (arguments.Has("--check")) {
     std::error_code error;

@@ -3,14 +3,18 @@
 #include "platform/squirrel/Compiler.h"
 #include "platform/squirrel/Fuser.h"
 #include "platform/squirrel/Opcodes.h"
+#include "platform/squirrel/ScriptHost.h"
 #include "platform/squirrel/squirrel.h"
+#include "platform/squirrel/tests/ScriptRunner.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,53 +29,56 @@ struct FuseCase {
   std::vector<SQInstruction> code;
   size_t at;  // the instruction looked at
   SQOpcode op;  // what it becomes
-  unsigned span;
 };
 
 const FuseCase kFuseCases[] = {
-    {"local_compare_constant", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
-    {"local_or", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpEq), In(kOpJnzk, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
-    {"local_arith", {In(kOpLoadlocal, 1), In(kOpLoadint, 1), In(kOpSub), In(kOpReturn)}, 0, kOpLocalArith, 3},
-    {"local_arith_store", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpLocalArithStore, 4},
-    {"local_arith_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)}, 0, kOpLocalArithChainStore, 6},
-    {"local_arith_float_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 2)}, 0, kOpLocalArithChainStore, 6},
-    {"stack_arith_leaves_a_float_chain", {In(kOpAdd), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadint, 2)}, 0, kOpAdd, 1},
-    {"constant_arith", {In(kOpLoadint, 3), In(kOpMul), In(kOpReturn)}, 0, kOpConstArith, 2},
-    {"constant_arith_store", {In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpConstArithStore, 3},
-    {"constant_compare", {In(kOpLoadint, 0), In(kOpEq), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpConstCompare, 3},
-    {"stack_arith_store", {In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArithStore, 2},
-    {"stack_arith_chain", {In(kOpAdd), In(kOpLoadint, 1000), In(kOpMod), In(kOpReturn)}, 0, kOpStackArithChain, 3},
-    {"stack_arith_chain_store", {In(kOpMul), In(kOpLoadint, 2), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArithChainStore, 4},
-    {"plain_arith_stays", {In(kOpAdd), In(kOpReturn)}, 0, kOpAdd, 1},
-    {"arith_local", {In(kOpLoadlocal, 1), In(kOpMul), In(kOpReturn)}, 0, kOpArithLocal, 2},
-    {"incl_statement", {In(kOpIncl, 1), In(kOpPop), In(kOpReturnnull)}, 0, kOpInclStatement, 2},
-    {"local_index", {In(kOpLoadlocal, 1), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndex, 2},
-    {"local_index_local", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndexLocal, 3},
-    {"local_getk", {In(kOpLoadlocal, 1), In(kOpGetk, 0), In(kOpReturn)}, 0, kOpLocalGetk, 2},
-    {"local_loadk", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadint, 1), In(kOpSet)}, 0, kOpLocalLoadk, 2},
-    {"two_locals", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpSet)}, 0, kOpLoadlocal2, 2},
-    {"local_prepcallk", {In(kOpLoadlocal, 1), In(kOpPrepcallk, 0), In(kOpCall, 1)}, 0, kOpLocalPrepcallk, 2},
-    {"set_statement", {In(kOpSet), In(kOpPop)}, 0, kOpSetStatement, 2},
-    {"get_get", {In(kOpGet), In(kOpGet), In(kOpReturn)}, 0, kOpGetGet, 2},
-    {"getname_this", {In(kOpGetname, 0), In(kOpLoadlocal, 0), In(kOpCall, 1)}, 0, kOpGetnameThis, 2},
-    {"setname_statement", {In(kOpSetname, 0), In(kOpPop)}, 0, kOpSetnameStatement, 2},
-    {"compound", {In(kOpDup2), In(kOpGet), In(kOpLoadlocal, 1), In(kOpSub), In(kOpSet), In(kOpReturn)}, 0, kOpCompoundSet, 5},
-    {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSetStatement, 6},
-    {"compound_float_reads_only", {In(kOpDup2), In(kOpGet), In(kOpLoadfloat, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpDup2Get, 2},
-    {"call_statement", {In(kOpCall, 2), In(kOpPop)}, 0, kOpCallStatement, 2},
+    {"local_compare_constant", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpLocalCompare},
+    {"local_or", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpEq), In(kOpJnzk, 1), In(kOpLoadnull)}, 0, kOpLocalCompare},
+    {"local_arith", {In(kOpLoadlocal, 1), In(kOpLoadint, 1), In(kOpSub), In(kOpReturn)}, 0, kOpLocalArith},
+    {"local_arith_store", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpLocalArithStore},
+    {"local_arith_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)}, 0, kOpLocalArithChainStore},
+    {"local_arith_float_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 2)}, 0, kOpLocalArithChainStore},
+    {"stack_arith_leaves_a_float_chain", {In(kOpAdd), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadint, 2)}, 0, kOpAdd},
+    {"constant_arith", {In(kOpLoadint, 3), In(kOpMul), In(kOpReturn)}, 0, kOpConstArith},
+    {"constant_arith_store", {In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpConstArithStore},
+    {"constant_compare", {In(kOpLoadint, 0), In(kOpEq), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpConstCompare},
+    {"stack_arith_store", {In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArithStore},
+    {"stack_arith_chain", {In(kOpAdd), In(kOpLoadint, 1000), In(kOpMod), In(kOpReturn)}, 0, kOpStackArithChain},
+    {"stack_arith_chain_store", {In(kOpMul), In(kOpLoadint, 2), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArithChainStore},
+    {"plain_arith_stays", {In(kOpAdd), In(kOpReturn)}, 0, kOpAdd},
+    {"arith_local", {In(kOpLoadlocal, 1), In(kOpMul), In(kOpReturn)}, 0, kOpArithLocal},
+    {"incl_statement", {In(kOpIncl, 1), In(kOpPop), In(kOpReturnnull)}, 0, kOpInclStatement},
+    {"local_index", {In(kOpLoadlocal, 1), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndex},
+    {"local_index_local", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndexLocal},
+    {"local_getk", {In(kOpLoadlocal, 1), In(kOpGetk, 0), In(kOpReturn)}, 0, kOpLocalGetk},
+    {"local_loadk", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadint, 1), In(kOpSet)}, 0, kOpLocalLoadk},
+    {"two_locals", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpSet)}, 0, kOpLoadlocal2},
+    {"two_arguments", {In(kOpGetname, 0), In(kOpLoadlocal, 0), In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpCall, 3)}, 2, kOpLoadlocal2},
+    // `x[a[i]]`, `f(x, t.y)`: the second local starts a run of its own
+    {"two_locals_leave_index", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpGet), In(kOpGet)}, 0, kOpLoadlocal},
+    {"two_locals_leave_getk", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpCall, 3)}, 0, kOpLoadlocal},
+    {"local_prepcallk", {In(kOpLoadlocal, 1), In(kOpPrepcallk, 0), In(kOpCall, 1)}, 0, kOpLocalPrepcallk},
+    {"set_statement", {In(kOpSet), In(kOpPop)}, 0, kOpSetStatement},
+    {"get_get", {In(kOpGet), In(kOpGet), In(kOpReturn)}, 0, kOpGetGet},
+    {"getname_this", {In(kOpGetname, 0), In(kOpLoadlocal, 0), In(kOpCall, 1)}, 0, kOpGetnameThis},
+    {"setname_statement", {In(kOpSetname, 0), In(kOpPop)}, 0, kOpSetnameStatement},
+    {"compound", {In(kOpDup2), In(kOpGet), In(kOpLoadlocal, 1), In(kOpSub), In(kOpSet), In(kOpReturn)}, 0, kOpCompoundSet},
+    {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSetStatement},
+    {"compound_float_reads_only", {In(kOpDup2), In(kOpGet), In(kOpLoadfloat, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpDup2Get},
+    {"call_statement", {In(kOpCall, 2), In(kOpPop)}, 0, kOpCallStatement},
     // `(i & 255) * 3 + s`: the chain's `loadint 3, mul` would start a run of its own
-    {"inner_runs_stay", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpLoadlocal, 2), In(kOpAdd)}, 0, kOpLocalArithChain, 5},
+    {"inner_runs_stay", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpLoadlocal, 2), In(kOpAdd)}, 0, kOpLocalArithChain},
     // a jump landing on the comparison: the run would span it
-    {"target_inside", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 0, kOpLoadlocal, 1},
-    {"target_starts_run", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 2, kOpCompareJump, 2},
+    {"target_inside", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 0, kOpLoadlocal},
+    {"target_starts_run", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 2, kOpCompareJump},
     // a trap's handler and a foreach's end are landing places too
-    {"trap_target_inside", {In(kOpPushtrap, 1), In(kOpAdd), In(kOpPoplocal, 1)}, 1, kOpAdd, 1},
-    {"foreach_end_inside", {In(kOpForeach, 1), In(kOpIncl, 1), In(kOpPop)}, 1, kOpIncl, 1},
+    {"trap_target_inside", {In(kOpPushtrap, 1), In(kOpAdd), In(kOpPoplocal, 1)}, 1, kOpAdd},
+    {"foreach_end_inside", {In(kOpForeach, 1), In(kOpIncl, 1), In(kOpPop)}, 1, kOpIncl},
     // a loop's backward jump takes over its test when the test's jump leaves right after it
-    {"loop", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)}, 6, kOpLoop, 1},
-    {"loop_leaving_elsewhere", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 4), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7), In(kOpLoadnull)}, 6, kOpJmp, 1},
+    {"loop", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)}, 6, kOpLoop},
+    {"loop_leaving_elsewhere", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 4), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7), In(kOpLoadnull)}, 6, kOpJmp},
     // a run cut short by the end of the code
-    {"cut_short", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt)}, 0, kOpLoadlocal, 1},
+    {"cut_short", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt)}, 0, kOpLoadlocal},
 };
 
 class Fuses : public ::testing::TestWithParam<FuseCase> {};
@@ -80,10 +87,9 @@ TEST_P(Fuses, TakesTheRunOrLeavesIt) {
   const FuseCase& c = GetParam();
   std::vector<SQInstruction> fused = SQFuser(c.code).Fused();
   ASSERT_EQ(fused.size(), c.code.size());
-  EXPECT_EQ(fused[c.at].op, c.op);
-  EXPECT_EQ(Span(fused[c.at]), c.span);
+  EXPECT_STREQ(OpcodeName(fused[c.at].op), OpcodeName(c.op));
   EXPECT_EQ(fused[c.at].arg, c.code[c.at].arg);  // its first instruction's operand, for the plain way
-  for (size_t k = c.at + 1; k < c.at + c.span; ++k) {  // the run's others stay as compiled: they hold its operands
+  for (size_t k = c.at + 1; k < c.at + Span(fused[c.at]); ++k) {  // the run's others stay as compiled: they hold its operands
     EXPECT_EQ(fused[k].op, c.code[k].op) << k;
     EXPECT_EQ(fused[k].arg, c.code[k].arg) << k;
   }
@@ -91,11 +97,68 @@ TEST_P(Fuses, TakesTheRunOrLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, Fuses, ::testing::ValuesIn(kFuseCases), [](const auto& info) { return std::string(info.param.name); });
 
-// The interpreter steps past a run by its opcode's RunSpan: each fused opcode has a case above
-// that checks it against the run the pass takes.
-TEST(Fuser, EveryFusedOpcodeHasACase) {
-  for (unsigned op = kOpLine + 1; op <= kOpCallStatement; ++op)
-    EXPECT_TRUE(std::any_of(std::begin(kFuseCases), std::end(kFuseCases), [op](const FuseCase& c) { return c.op == op; })) << "opcode " << op;
+// An instruction that can be `part` of a run, with an operand that marks where it lies.
+SQInstruction Sample(SQRunPart part, SQInt32 at) {
+  switch (part) {
+    case kPartLocal:
+    case kPartKey:
+    case kPartOperand:
+    case kPartIntOperand: return In(kOpLoadlocal, at);
+    case kPartThis: return In(kOpLoadlocal, 0);
+    case kPartConstant:
+    case kPartChainConstant:
+    case kPartIntChain: return In(kOpLoadint, at);
+    case kPartArith:
+    case kPartOp2: return In(kOpAdd);
+    case kPartCompare: return In(kOpLt);
+    case kPartJz:
+    case kPartCondJump: return In(kOpJz, 2);
+    case kPartStore: return In(kOpPoplocal, at);
+    case kPartPop: return In(kOpPop);
+    case kPartGet: return In(kOpGet);
+    case kPartGetk: return In(kOpGetk, at);
+    case kPartLoadk: return In(kOpLoadk, at);
+    case kPartPrepcallk: return In(kOpPrepcallk, at);
+    case kPartDup2: return In(kOpDup2);
+    case kPartSet:
+    case kPartStoreSlot: return In(kOpSet);
+    case kPartIncl: return In(kOpIncl, at);
+    case kPartGetname: return In(kOpGetname, at);
+    case kPartSetname: return In(kOpSetname, at);
+    case kPartCall: return In(kOpCall, at);
+    case kPartLoopBack: return In(kOpJmp, -5);  // back to the loop's test below
+  }
+  return In(kOpLoadnull);
+}
+
+// Each run of the table, made of instructions its layout allows, becomes its fused opcode: the
+// pass takes every run the interpreter has a handler for, and steps past exactly its instructions.
+TEST(Fuser, EveryRunOfTheTableIsTaken) {
+  for (unsigned op = kFirstFused; op < kOpcodeCount; ++op) {
+    const SQRunLayout& layout = RunLayout(op);
+    // A loop's test (`i < 9`, leaving right after the run) before it, two instructions after it
+    // (a third local for Loadlocal2), and nothing landing inside.
+    std::vector<SQInstruction> code = {In(kOpLoadlocal, 1), In(kOpLoadint, 9), In(kOpLt), In(kOpJz, static_cast<SQInt32>(layout.span))};
+    const size_t at = code.size();
+    for (unsigned k = 0; k < layout.span; ++k) code.push_back(Sample(layout.parts[k], static_cast<SQInt32>(at + k)));
+    code.push_back(In(kOpLoadlocal, 3));
+    code.push_back(In(kOpReturn));
+    std::vector<SQInstruction> fused = SQFuser(code).Fused();
+    EXPECT_STREQ(OpcodeName(fused[at].op), OpcodeName(op));
+    EXPECT_EQ(fused[at + layout.span].op, kOpLoadlocal) << OpcodeName(op) << ": the instruction after the run starts no run of its own";
+    for (unsigned k = 1; k < layout.span; ++k) EXPECT_EQ(fused[at + k].op, code[at + k].op) << OpcodeName(op) << " part " << k;
+  }
+}
+
+// Each handler is found by its opcode's place in the table: the names come from the same list.
+TEST(Fuser, OpcodesAreNamedInTheirOrder) {
+  EXPECT_STREQ(OpcodeName(kOpLoadnull), "Loadnull");
+  EXPECT_STREQ(OpcodeName(kOpLine), "Line");
+  EXPECT_STREQ(OpcodeName(kFirstFused), "LocalArith");
+  EXPECT_STREQ(OpcodeName(kOpLoop), "Loop");
+  EXPECT_STREQ(OpcodeName(kOpcodeCount - 1), "CallStatement");
+  EXPECT_EQ(RunPartAt(kOpLocalCompare, kPartCondJump), 3u);
+  EXPECT_EQ(RunPartAt(kOpCompoundSet, kPartIntOperand), 2u);
 }
 
 TEST(Fuser, TheFusedInstructionSaysWhatItsRunHolds) {
@@ -157,24 +220,65 @@ void CheckRuns(const SQFunctionProto* p, const std::string& where) {
   for (const ObjectPtr& f : p->m_Functions) CheckRuns(As<SQFunctionProto>(f), where);
 }
 
-TEST(Fuser, NoRunSpansALandingPlaceInTheTestScripts) {
+// Calls `each` with the name and text of every engine test script; how many there were.
+size_t ForEachTestScript(const std::function<void(const std::string& name, const std::string& source)>& each) {
   const char* data = std::getenv("VOST_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  HSQUIRRELVM v = sq_open(1024);
+  if (!data) {
+    ADD_FAILURE() << "VOST_TEST_DATA is not set";
+    return 0;
+  }
   size_t scripts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(data) / "scripts")) {
     if (entry.path().extension() != ".nut") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::string source = text.str();
-    ObjectPtr proto;
-    SQCompileError error;
-    if (!CompileScript(v, source.c_str(), static_cast<SQInteger>(source.size()), "test", proto, error)) continue;
-    CheckRuns(As<SQFunctionProto>(proto), entry.path().filename().string());
+    each(entry.path().filename().string(), text.str());
     ++scripts;
   }
+  return scripts;
+}
+
+TEST(Fuser, NoRunSpansALandingPlaceInTheTestScripts) {
+  HSQUIRRELVM v = sq_open(1024);
+  size_t compiled = 0;
+  ForEachTestScript([&](const std::string& name, const std::string& source) {
+    ObjectPtr proto;
+    SQCompileError error;
+    if (!CompileScript(v, source.c_str(), static_cast<SQInteger>(source.size()), "test", proto, error)) return;
+    CheckRuns(As<SQFunctionProto>(proto), name);
+    ++compiled;
+  });
   sq_close(v);
+  EXPECT_GT(compiled, 40u);
+}
+
+// The fused steps do what the plain instructions do: every test script prints the same and fails
+// with the same errors (messages, call stacks, locals) either way.
+TEST(Fuser, TestScriptsRunAlikeFusedAndPlain) {
+  size_t scripts = ForEachTestScript([](const std::string& name, const std::string& source) {
+    std::string fused = RunScript(source, name.c_str(), true);
+    EXPECT_EQ(RunScript(source, name.c_str(), false), fused) << name;
+  });
   EXPECT_GT(scripts, 40u);
+}
+
+// Whether any function of `p` holds a fused instruction.
+bool HasFused(const SQFunctionProto* p) {
+  return std::any_of(p->m_Code.begin(), p->m_Code.end(), [](const SQInstruction& in) { return IsFused(in.op); }) ||
+         std::any_of(p->m_Functions.begin(), p->m_Functions.end(), [](const ObjectPtr& f) { return HasFused(As<SQFunctionProto>(f)); });
+}
+
+TEST(Fuser, TheSwitchLeavesFunctionsPlain) {
+  const std::string script = "function f(n) { local s = 0; for (local i = 0; i < n; i++) s = s + i; return s }";
+  for (bool fused : {true, false}) {
+    HSQUIRRELVM v = sq_open(1024);
+    SetFusion(v, fused);
+    ObjectPtr proto;
+    SQCompileError error;
+    ASSERT_TRUE(CompileScript(v, script.c_str(), static_cast<SQInteger>(script.size()), "test", proto, error)) << error.message;
+    EXPECT_EQ(HasFused(As<SQFunctionProto>(proto)), fused);
+    sq_close(v);
+  }
 }
 }  // namespace

@@ -23,8 +23,8 @@ HSQUIRRELVM OpenCapturingVm() {
   return v;
 }
 
-std::string RunScript(const std::string& source, const char* name) {
+std::string RunScript(const std::string& source, const char* name, bool fused) {
   CapturedOutput().clear();
-  vost::squirrel::RunSquirrelSource(source, name, CapturePrint);
+  vost::squirrel::RunSquirrelSource(source, name, CapturePrint, {}, fused);
   return CapturedOutput();
 }
