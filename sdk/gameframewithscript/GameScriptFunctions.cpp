@@ -1,4 +1,6 @@
-// The global functions a script of a script scene calls, bound to its CGameScript.
+// The global functions a script of a script scene calls, bound to its CGameScript. Each reads
+// every argument before it looks up the id or the file, so that an argument of another type is
+// told also when the id holds nothing or no file is named.
 #include "sdk/gameframewithscript/GameScript.h"
 
 #include "platform/win32/Windows.h"
@@ -122,8 +124,8 @@ int CGameScript::LoadSprite(CSquirrel* squirrel) {
   auto* task = new CGameScript_SpriteTask(m_pTexturePool);
   if (!task) return PushBool(squirrel, false);
   const std::string picture = squirrel->GetStringArg(1);
-  const bool loaded =
-      LoadNamed(squirrel, picture, [&] { return m_pTexturePool && task->Load(picture, squirrel->GetBoolArg(2)); });
+  const bool colourKey = squirrel->GetBoolArg(2);
+  const bool loaded = LoadNamed(squirrel, picture, [&] { return m_pTexturePool && task->Load(picture, colourKey); });
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
@@ -131,10 +133,10 @@ int CGameScript::LoadDivideSprite(CSquirrel* squirrel) {
   auto* task = new CGameScript_DivideSpriteTask(m_pTexturePool);
   if (!task) return PushBool(squirrel, false);
   const std::string picture = squirrel->GetStringArg(1);
-  const bool loaded = LoadNamed(squirrel, picture, [&] {
-    return m_pTexturePool &&
-           task->Load(picture, squirrel->GetBoolArg(2), squirrel->GetIntArg(3), squirrel->GetIntArg(4));
-  });
+  const bool colourKey = squirrel->GetBoolArg(2);
+  const int columns = squirrel->GetIntArg(3), rows = squirrel->GetIntArg(4);
+  const bool loaded =
+      LoadNamed(squirrel, picture, [&] { return m_pTexturePool && task->Load(picture, colourKey, columns, rows); });
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
@@ -144,23 +146,40 @@ int CGameScript::LoadButtonSprite(CSquirrel* squirrel) {
   SCRIPT_BUTTON_CELLS cells;
   for (int state = 0; state < 5; ++state)
     for (int axis = 0; axis < 2; ++axis) cells.cell[state][axis] = squirrel->GetIntArg(kButtonCellArguments + state * 2 + axis);
+  const int kind = squirrel->GetIntArg(1);
   const std::string picture = squirrel->GetStringArg(2);
-  const bool loaded = LoadNamed(squirrel, picture, [&] {
-    return m_pTexturePool && task->Load(squirrel->GetIntArg(1), picture, squirrel->GetBoolArg(3),
-                                        squirrel->GetIntArg(4), squirrel->GetIntArg(5), cells);
-  });
+  const bool colourKey = squirrel->GetBoolArg(3);
+  const int columns = squirrel->GetIntArg(4), rows = squirrel->GetIntArg(5);
+  const bool loaded = LoadNamed(
+      squirrel, picture, [&] { return m_pTexturePool && task->Load(kind, picture, colourKey, columns, rows, cells); });
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
+// A picture named that cannot be read is told and left out, and the answer is false; the
+// particles of the pictures that loaded take the id, which keeps what it held when none did.
 int CGameScript::LoadParticleSprite(CSquirrel* squirrel) {
+  using Task = CGameScript_ParticleSpriteTask;
+  const int id = squirrel->GetIntArg(0);
+  std::string files[Task::kImageCount];
+  for (int i = 0; i < Task::kImageCount; ++i) files[i] = squirrel->GetStringArg(1 + i);
+  const int direction = squirrel->GetIntArg(6), speed = squirrel->GetIntArg(7), rate = squirrel->GetIntArg(8);
   const int width = m_pConfig ? m_pConfig->m_ScreenWidth : 0, height = m_pConfig ? m_pConfig->m_ScreenHeight : 0;
-  auto* task = new CGameScript_ParticleSpriteTask(m_pTexturePool, width, height);
+  auto* task = new Task(m_pTexturePool, width, height);
   if (!task) return PushBool(squirrel, false);
-  std::string files[CGameScript_ParticleSpriteTask::kImageCount];
-  for (int i = 0; i < CGameScript_ParticleSpriteTask::kImageCount; ++i) files[i] = squirrel->GetStringArg(1 + i);
-  const bool loaded =
-      m_pTexturePool && task->Load(files, squirrel->GetIntArg(6), squirrel->GetIntArg(7), squirrel->GetIntArg(8));
-  return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
+  if (m_pTexturePool) task->Load(files, direction, speed, rate);
+  bool named = false, shown = false, complete = true;
+  for (int i = 0; i < Task::kImageCount; ++i) {
+    if (files[i].empty()) continue;  // an empty name leaves that picture out
+    named = true;
+    if (task->HasImage(i)) {
+      shown = true;
+    } else {
+      squirrel->ReportAtCaller("%s cannot be loaded", files[i].c_str());
+      complete = false;
+    }
+  }
+  if (!named) squirrel->ReportAtCaller("no file is named: nothing is loaded");
+  return PushBool(squirrel, _Install(id, task, shown) && complete);
 }
 
 int CGameScript::ReleaseSprite(CSquirrel* squirrel) {
@@ -177,44 +196,51 @@ int CGameScript::_IsEnable(CSquirrel* squirrel) {
 
 template <class Task>
 int CGameScript::_SetPos(CSquirrel* squirrel) {
-  if (Task* task = _FindArg<Task>(squirrel)) task->SetPosition(squirrel->GetIntArg(1), squirrel->GetIntArg(2));
+  const int x = squirrel->GetIntArg(1), y = squirrel->GetIntArg(2);
+  if (Task* task = _FindArg<Task>(squirrel)) task->SetPosition(x, y);
   return 0;
 }
 
 template <class Task>
 int CGameScript::_SetBright(CSquirrel* squirrel) {
-  if (Task* task = _FindArg<Task>(squirrel)) task->m_Form.bright = ClampBright(squirrel->GetIntArg(1));
+  const int bright = ClampBright(squirrel->GetIntArg(1));
+  if (Task* task = _FindArg<Task>(squirrel)) task->m_Form.bright = bright;
   return 0;
 }
 
 template <class Task>
 int CGameScript::_SetScale(CSquirrel* squirrel) {
+  const float scaleX = squirrel->GetFloatArg(1), scaleY = squirrel->GetFloatArg(2);
+  const int centreX = squirrel->GetIntArg(3), centreY = squirrel->GetIntArg(4);
   if (Task* task = _FindArg<Task>(squirrel)) {
     SCRIPT_SPRITE_FORM& form = task->m_Form;
-    form.scaleX = squirrel->GetFloatArg(1);
-    form.scaleY = squirrel->GetFloatArg(2);
-    form.scaleCenterX = squirrel->GetIntArg(3);
-    form.scaleCenterY = squirrel->GetIntArg(4);
+    form.scaleX = scaleX;
+    form.scaleY = scaleY;
+    form.scaleCenterX = centreX;
+    form.scaleCenterY = centreY;
   }
   return 0;
 }
 
 template <class Task>
 int CGameScript::_SetRotate(CSquirrel* squirrel) {
+  const int x = squirrel->GetIntArg(1), y = squirrel->GetIntArg(2), z = squirrel->GetIntArg(3);
+  const int centreX = squirrel->GetIntArg(4), centreY = squirrel->GetIntArg(5);
   if (Task* task = _FindArg<Task>(squirrel)) {
     SCRIPT_SPRITE_FORM& form = task->m_Form;
-    form.rotateX = squirrel->GetIntArg(1);
-    form.rotateY = squirrel->GetIntArg(2);
-    form.rotateZ = squirrel->GetIntArg(3);
-    form.rotateCenterX = squirrel->GetIntArg(4);
-    form.rotateCenterY = squirrel->GetIntArg(5);
+    form.rotateX = x;
+    form.rotateY = y;
+    form.rotateZ = z;
+    form.rotateCenterX = centreX;
+    form.rotateCenterY = centreY;
   }
   return 0;
 }
 
 template <class Task>
 int CGameScript::_SetLinear(CSquirrel* squirrel) {
-  if (Task* task = _FindArg<Task>(squirrel)) task->m_Linear = squirrel->GetBoolArg(1);
+  const bool linear = squirrel->GetBoolArg(1);
+  if (Task* task = _FindArg<Task>(squirrel)) task->m_Linear = linear;
   return 0;
 }
 
@@ -261,9 +287,10 @@ int CGameScript::_GetFormFloat(CSquirrel* squirrel) {
 }
 
 int CGameScript::SetDivideSpriteNum(CSquirrel* squirrel) {
+  const int column = squirrel->GetIntArg(1), row = squirrel->GetIntArg(2);
   if (auto* task = _FindArg<CGameScript_DivideSpriteTask>(squirrel)) {
-    task->m_CellColumn = squirrel->GetIntArg(1);
-    task->m_CellRow = squirrel->GetIntArg(2);
+    task->m_CellColumn = column;
+    task->m_CellRow = row;
   }
   return 0;
 }
@@ -281,8 +308,9 @@ int CGameScript::GetDivideSpriteNumY(CSquirrel* squirrel) {
 // Buttons: a sprite without a button (a kind outside 0..5) answers false and does nothing.
 
 int CGameScript::SetButtonSpriteEnableIntersect(CSquirrel* squirrel) {
+  const bool intersect = squirrel->GetBoolArg(1);
   auto* task = _FindArg<CGameScript_ButtonSpriteTask>(squirrel);
-  if (task && task->GetButton()) task->m_Intersect = squirrel->GetBoolArg(1);
+  if (task && task->GetButton()) task->m_Intersect = intersect;
   return 0;
 }
 
@@ -304,13 +332,14 @@ int CGameScript::_ButtonQuery(CSquirrel* squirrel) {
 }
 
 int CGameScript::IsIntersectButtonSprite(CSquirrel* squirrel) {
+  const int x = squirrel->GetIntArg(1), y = squirrel->GetIntArg(2);
   IButton* button = _FindButton(squirrel);
-  return PushBool(squirrel, button && button->IsActiveHit(squirrel->GetIntArg(1), squirrel->GetIntArg(2)));
+  return PushBool(squirrel, button && button->IsActiveHit(x, y));
 }
 
 int CGameScript::SetParticleSpriteBright(CSquirrel* squirrel) {
-  if (auto* task = _FindArg<CGameScript_ParticleSpriteTask>(squirrel))
-    task->m_Bright = ClampBright(squirrel->GetIntArg(1));
+  const int bright = ClampBright(squirrel->GetIntArg(1));
+  if (auto* task = _FindArg<CGameScript_ParticleSpriteTask>(squirrel)) task->m_Bright = bright;
   return 0;
 }
 
@@ -332,9 +361,10 @@ int CGameScript::ReleaseSound(CSquirrel* squirrel) {
 }
 
 int CGameScript::PlaySound(CSquirrel* squirrel) {
+  const int count = squirrel->GetIntArg(1);
+  const float start = squirrel->GetFloatArg(2);
   CGameScript_SoundTask* task = _FindSound(squirrel);
-  return PushBool(squirrel,
-                  task && task->m_Sound.PlayLoop(squirrel->GetIntArg(1), double(squirrel->GetFloatArg(2))));
+  return PushBool(squirrel, task && task->m_Sound.PlayLoop(count, double(start)));
 }
 
 template <bool (CSoundEx::*Operation)()>
@@ -344,33 +374,37 @@ int CGameScript::_SoundBool(CSquirrel* squirrel) {
 }
 
 int CGameScript::FadeInSound(CSquirrel* squirrel) {
+  const int count = squirrel->GetIntArg(1), fade = squirrel->GetIntArg(2);
+  const float start = squirrel->GetFloatArg(3);
   CGameScript_SoundTask* task = _FindSound(squirrel);
-  return PushBool(squirrel, task && task->m_Sound.PlayFadeIn(squirrel->GetIntArg(1), squirrel->GetIntArg(2),
-                                                            double(squirrel->GetFloatArg(3))));
+  return PushBool(squirrel, task && task->m_Sound.PlayFadeIn(count, fade, double(start)));
 }
 
 int CGameScript::FadeOutSound(CSquirrel* squirrel) {
+  const int fade = squirrel->GetIntArg(1);
   CGameScript_SoundTask* task = _FindSound(squirrel);
-  return PushBool(squirrel, task && task->m_Sound.StopFadeOut(squirrel->GetIntArg(1)));
+  return PushBool(squirrel, task && task->m_Sound.StopFadeOut(fade));
 }
 
 int CGameScript::FadeVolumeSound(CSquirrel* squirrel) {
+  const int volume = squirrel->GetIntArg(1), fade = squirrel->GetIntArg(2);
   if (CGameScript_SoundTask* task = _FindSound(squirrel)) {
-    task->m_OwnVolume = squirrel->GetIntArg(1) * kVolumeScale;
-    task->m_Sound.FadeVolume(task->EffectiveVolume(), squirrel->GetIntArg(2));
+    task->m_OwnVolume = volume * kVolumeScale;
+    task->m_Sound.FadeVolume(task->EffectiveVolume(), fade);
   }
   return 0;
 }
 
 int CGameScript::FadePanSound(CSquirrel* squirrel) {
-  if (CGameScript_SoundTask* task = _FindSound(squirrel))
-    task->m_Sound.FadePan(squirrel->GetIntArg(1) * kVolumeScale, squirrel->GetIntArg(2));
+  const int pan = squirrel->GetIntArg(1), fade = squirrel->GetIntArg(2);
+  if (CGameScript_SoundTask* task = _FindSound(squirrel)) task->m_Sound.FadePan(pan * kVolumeScale, fade);
   return 0;
 }
 
 int CGameScript::SetCurrentPosSound(CSquirrel* squirrel) {
+  const float position = squirrel->GetFloatArg(1);
   CGameScript_SoundTask* task = _FindSound(squirrel);
-  return PushBool(squirrel, task && task->m_Sound.SetPosition(double(squirrel->GetFloatArg(1))));
+  return PushBool(squirrel, task && task->m_Sound.SetPosition(double(position)));
 }
 
 int CGameScript::GetCurrentPosSound(CSquirrel* squirrel) {
@@ -379,9 +413,10 @@ int CGameScript::GetCurrentPosSound(CSquirrel* squirrel) {
 }
 
 int CGameScript::SetVolumeSound(CSquirrel* squirrel) {
+  const int volume = squirrel->GetIntArg(1);
   CGameScript_SoundTask* task = _FindSound(squirrel);
   if (!task) return PushBool(squirrel, false);
-  task->m_OwnVolume = squirrel->GetIntArg(1) * kVolumeScale;
+  task->m_OwnVolume = volume * kVolumeScale;
   return PushBool(squirrel, task->m_Sound.SetVolumeLinear(task->EffectiveVolume()));
 }
 
@@ -391,8 +426,9 @@ int CGameScript::GetVolumeSound(CSquirrel* squirrel) {
 }
 
 int CGameScript::SetPanSound(CSquirrel* squirrel) {
+  const int pan = squirrel->GetIntArg(1);
   CGameScript_SoundTask* task = _FindSound(squirrel);
-  return PushBool(squirrel, task && task->m_Sound.SetPanLinear(squirrel->GetIntArg(1) * kVolumeScale));
+  return PushBool(squirrel, task && task->m_Sound.SetPanLinear(pan * kVolumeScale));
 }
 
 int CGameScript::GetPanSound(CSquirrel* squirrel) {
@@ -401,8 +437,9 @@ int CGameScript::GetPanSound(CSquirrel* squirrel) {
 }
 
 int CGameScript::SetFrequencySound(CSquirrel* squirrel) {
+  const int frequency = squirrel->GetIntArg(1);
   CGameScript_SoundTask* task = _FindSound(squirrel);
-  return PushBool(squirrel, task && task->m_Sound.SetFrequency(DWORD(squirrel->GetIntArg(1))));
+  return PushBool(squirrel, task && task->m_Sound.SetFrequency(DWORD(frequency)));
 }
 
 int CGameScript::GetFrequencySound(CSquirrel* squirrel) {
@@ -468,18 +505,20 @@ int CGameScript::ReleaseCounter(CSquirrel* squirrel) {
 
 // The script counts the values from start to end inclusive; the counter counts the steps.
 int CGameScript::SetCounter(CSquirrel* squirrel) {
-  if (Base::Math::ICounter* counter = _FindCounter(squirrel->GetIntArg(0))) {
-    const int values = squirrel->GetIntArg(3);
+  const int id = squirrel->GetIntArg(0), start = squirrel->GetIntArg(1), end = squirrel->GetIntArg(2);
+  const int values = squirrel->GetIntArg(3);
+  if (Base::Math::ICounter* counter = _FindCounter(id)) {
     const int steps = values > 1 ? values - 1 : values < -1 ? values + 1 : values;
-    counter->Set(squirrel->GetIntArg(1), squirrel->GetIntArg(2), steps);
+    counter->Set(start, end, steps);
   }
   return 0;
 }
 
 int CGameScript::GetCounterValue(CSquirrel* squirrel) {
-  Base::Math::ICounter* counter = _FindCounter(squirrel->GetIntArg(0));
+  const int id = squirrel->GetIntArg(0), position = squirrel->GetIntArg(1);
+  Base::Math::ICounter* counter = _FindCounter(id);
   if (!counter) return PushInt(squirrel, 0);
-  counter->SetPosition(squirrel->GetIntArg(1));
+  counter->SetPosition(position);
   return PushInt(squirrel, counter->GetValue());
 }
 

@@ -37,6 +37,8 @@ class CGameScript_ParticleSpriteTask : public CGameScript_TaskBase {
   // file that does not load leaves its image out; always true.
   bool Load(const std::string (&files)[kImageCount], int direction, int speed, int rate);
   void Release();
+  // The image of that slot loaded.
+  bool HasImage(int image) const { return m_Images[image] != nullptr; }
   void Step();
   void DrawParticles();
   const std::vector<SCRIPT_PARTICLE>& GetParticles() const { return m_Particles; }

@@ -47,15 +47,16 @@ std::string g_UserScriptName;
 std::vector<uint8_t> g_UserScript;
 std::vector<int> g_UserScriptLines;
 
-// Each file the script names that the demo data lacks, on stderr with the line that names it;
-// the script plays all the same, as the game plays it.
-void ReportMissingFiles() {
+// Each file the script names that the demo data lacks, named as the game names it with that
+// configuration, on stderr with the line that names it; the script plays all the same, as the
+// game plays it.
+void ReportMissingFiles(const CConfigData& config) {
   std::vector<ScriptCommand> records;
   if (!ReadCompiledScript(g_UserScript.data(), g_UserScript.size(), records)) return;
   for (size_t i = 0; i < records.size(); ++i) {
     const std::string place = i < g_UserScriptLines.size() ? std::to_string(g_UserScriptLines[i])
                                                              : "record " + std::to_string(records[i].id);
-    for (const std::string& file : MissingScriptFiles(records[i]))
+    for (const std::string& file : MissingScriptFiles(records[i], config))
       std::fprintf(stderr, "%s:%s: %s: no such file in the demo data\n", g_UserScriptName.c_str(), place.c_str(),
                    vost::gdi::ShiftJisToUtf8(file.c_str()).c_str());
   }
@@ -85,7 +86,6 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
   void Main() override {
     SetCurrentDirectoryA(m_Options.data.c_str());
     if (!PlaceScript()) return;
-    if (!g_UserScript.empty()) ReportMissingFiles();
     const char* script = g_UserScript.empty() ? kScript : kUserScript;
     G3D::CDirect3DDrawFrame drawFrame;
     m_Device = ToolApp::FrameDevice();
@@ -99,6 +99,7 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
     config.ConfigData[CONFIG_MESSAGE_SPEED] = 80;   // message speed: the glyphs fade in
     config.ConfigData[CONFIG_WINDOW_OPACITY] = 100;  // window opacity
     config.ConfigData[CONFIG_SIZE_CLASS] = 0;
+    if (!g_UserScript.empty()) ReportMissingFiles(config);
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkManager talk(&config, &pool, nullptr, nullptr, false);
     talk.SetDrawFrame(&drawFrame);

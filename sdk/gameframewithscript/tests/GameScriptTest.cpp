@@ -189,6 +189,35 @@ TEST_F(GameScriptTest, AFailedLoadIsLoggedAtTheScriptLineThatAskedForIt) {
   EXPECT_EQ(expected, PlacedLines(log));
 }
 
+// A particle sprite answers false for a picture it names that cannot be read, and says so at the
+// script line: the pictures that loaded still make particles, and with none the id keeps what it
+// held. Empty names leave pictures out; with no name at all nothing is loaded.
+TEST_F(GameScriptTest, AParticlePictureThatCannotBeReadIsToldAndAnswersFalse) {
+  const std::string sprite = Picture("sprite.bmp", 8, 4);
+  ASSERT_TRUE(Run("LoadSprite(5, " + sprite + ", false);"));
+  const struct {
+    std::string call;
+    const char* result;
+    const char* held;  // what the id then holds
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"LoadParticleSprite(5, \"gone.bmp\", \"\", \"\", \"\", \"\", 270, 4, 100)", "b:false",
+       "IsEnableSprite(5) && !IsEnableParticleSprite(5)", {"test:1: LoadParticleSprite: gone.bmp cannot be loaded"}},
+      {"LoadParticleSprite(6, " + sprite + ", \"lost1.bmp\", \"\", \"lost2.bmp\", \"\", 270, 4, 100)", "b:false",
+       "IsEnableParticleSprite(6)",
+       {"test:1: LoadParticleSprite: lost1.bmp cannot be loaded", "test:1: LoadParticleSprite: lost2.bmp cannot be loaded"}},
+      {"LoadParticleSprite(7, \"\", \"\", \"\", \"\", \"\", 270, 4, 100)", "b:false", "!IsEnableParticleSprite(7)",
+       {"test:1: LoadParticleSprite: no file is named: nothing is loaded"}},
+      {"LoadParticleSprite(8, \"\", " + sprite + ", \"\", \"\", \"\", 90, 2, 10)", "b:true", "IsEnableParticleSprite(8)", {}},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(c.result, Eval(c.call)) << c.call;
+    EXPECT_EQ(c.warnings, PlacedLines(log)) << c.call;
+    EXPECT_EQ("b:true", Eval(c.held)) << c.call;
+  }
+}
+
 // Arguments past those a function reads, and a number of the other kind (an integer where a float
 // is read, which reads 0.0), are logged at the calling line as a missing one is; the call does
 // what it did before.
@@ -203,10 +232,42 @@ TEST_F(GameScriptTest, ExtraArgumentsAndArgumentsOfAnotherTypeAreLoggedAtTheCall
       "test:2: SetSpritePos: 4 arguments given, it reads 3: the rest are ignored",
       "test:3: SetSpriteScale: argument 2 is an integer where a float is read: it reads as 0.0",
       "test:3: SetSpriteScale: argument 3 is an integer where a float is read: it reads as 0.0",
-      "test:4: SetSpritePos: 4 arguments given, it reads 3: the rest are ignored"};
+      "test:4: SetSpritePos: 4 arguments given, it reads 3: the rest are ignored",
+      "test:4: SetSpritePos: argument 2 is a float where an integer is read: it reads as 0"};
   EXPECT_EQ(expected, PlacedLines(log));
   EXPECT_EQ("i:1", Eval("GetSpritePosX(10)"));
   EXPECT_EQ("f:2", Eval("GetSpriteScaleX(10)"));
+}
+
+// An argument of another type is told also when the call does nothing with it: the id holds
+// nothing of the kind, or no file is named.
+TEST_F(GameScriptTest, AnArgumentOfAnotherTypeIsToldWhenTheIdHoldsNothing) {
+  const struct {
+    const char* call;
+    std::vector<std::string> warnings;  // after "test:1: "
+  } cases[] = {
+      {"SetSpritePos(99, 1.5, 2);", {"SetSpritePos: argument 2 is a float where an integer is read: it reads as 0"}},
+      {"SetDivideSpriteScale(99, 1, 1.0, 0, 0);",
+       {"SetDivideSpriteScale: argument 2 is an integer where a float is read: it reads as 0.0"}},
+      {"SetButtonSpriteEnableIntersect(99, 1);",
+       {"SetButtonSpriteEnableIntersect: argument 2 is an integer where a bool is read: it reads as false"}},
+      {"IsIntersectButtonSprite(99, 1, 2.5);",
+       {"IsIntersectButtonSprite: argument 3 is a float where an integer is read: it reads as 0"}},
+      {"SetParticleSpriteBright(99, \"x\");",
+       {"SetParticleSpriteBright: argument 2 is a string where an integer is read: it reads as 0"}},
+      {"PlaySound(99, 1, 0);", {"PlaySound: argument 3 is an integer where a float is read: it reads as 0.0"}},
+      {"SetCounter(99, 0, 1.5, 3);", {"SetCounter: argument 3 is a float where an integer is read: it reads as 0"}},
+      {"LoadSprite(98, \"\", 1);",
+       {"LoadSprite: argument 3 is an integer where a bool is read: it reads as false",
+        "LoadSprite: no file is named: nothing is loaded"}},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    ASSERT_TRUE(Run(c.call)) << c.call;
+    std::vector<std::string> expected;
+    for (const std::string& warning : c.warnings) expected.push_back("test:1: " + warning);
+    EXPECT_EQ(expected, PlacedLines(log)) << c.call;
+  }
 }
 
 struct WarningCase {

@@ -107,9 +107,10 @@ inline constexpr TalkCommandCode kTalkCommandCodes[] = {
 };
 
 // How a command's string argument names a file, for the check that reports a missing one: as
-// it is (a picture, a sound), as a movie (also without ".wmv"), or as a voice the player looks
-// for in the voice folders.
-enum class TalkFileKind { kFile, kMovie, kVoice, kMessageVoice };
+// it is (a picture, a sound), as a movie (also without ".wmv"), as a voice the player looks for
+// in the voice folders, as an event picture of the configured variant, or as the rule picture of
+// the screen's width, named only for the rule-image fade (int[0] 2).
+enum class TalkFileKind { kFile, kMovie, kVoice, kMessageVoice, kEventPicture, kRulePicture };
 
 struct TalkCommandFile {
   int code;
@@ -117,12 +118,12 @@ struct TalkCommandFile {
   TalkFileKind kind;
 };
 
-// Every string argument that names a file. The rule image of UpdateCg is left out: its name
-// changes with the screen size.
+// Every string argument that names a file.
 inline constexpr TalkCommandFile kTalkCommandFiles[] = {
     {5, 2, TalkFileKind::kMessageVoice},  // ShowMsg
+    {9, 0, TalkFileKind::kRulePicture},   // UpdateCg
     {10, 0, TalkFileKind::kFile},         // LoadBg
-    {11, 0, TalkFileKind::kFile},         // LoadCg
+    {11, 0, TalkFileKind::kEventPicture}, // LoadCg
     {13, 0, TalkFileKind::kFile},         // LoadSc
     {15, 0, TalkFileKind::kFile},         // LoadSprite
     {16, 0, TalkFileKind::kFile},         // LoadSpriteAnime

@@ -74,14 +74,8 @@ class CImageTranslator : public CTalkTranslatorBase {
     std::string& last = Config().GlobalString[GLOBAL_STRING_LAST_PICTURE];
     last = file;
     if (Cg().LoadImage(id, immediate, file)) return true;
-    const bool loaded = Told(Cg().LoadImage(id, immediate, last), file);
+    const bool loaded = _Told(Cg().LoadImage(id, immediate, last), file);
     if (traced) DebugTrace(loaded ? "画像ロードに成功" : "画像ロードに完全に失敗");
-    return loaded;
-  }
-  // A picture that did not load is told after the command, with its script and record; an empty
-  // name (a blanked background) names none.
-  bool Told(bool loaded, const std::string& file) {
-    if (!loaded && !file.empty()) _NoteUnloaded(file);
     return loaded;
   }
   void ShowAt(int id, int x, int y) {
@@ -143,9 +137,10 @@ class CTransUpdateCg final : public CImageTranslator {
       return kScriptContinue;
     }
     // The rule image's switch lies past the record's 32 integers: a rule fade uses the image its
-    // string names.
+    // string names. Without it the transition fades plainly.
     if (!c.strArgs[0].empty() && c.intArgs[0] == G3D::Trans_BitmapFade) {
-      G3D::LoadBitmapFade(RuleImageName(c.strArgs[0], ScreenW()).c_str(), ScreenW(), ScreenH());
+      const std::string rule = RuleImageName(c.strArgs[0], ScreenW());
+      _Told(G3D::LoadBitmapFade(rule.c_str(), ScreenW(), ScreenH()), rule);
       G2D::CBitmapFadeInfo::GetInstance()->m_VagueValue = BYTE(std::clamp(c.intArgs[2], 0, 255));
     } else {
       G3D::ReleaseBitmapFade();
@@ -223,7 +218,7 @@ class CTransLoadSc final : public CImageTranslator {
     if (!IsCharacterPosition(position)) return kScriptContinue;
     const int id = kCharacterLayer[position], companion = kCharacterCompanion[position];
     const std::string& file = c.strArgs[0];
-    Told(Cg().LoadImage(id, false, file), file);
+    _Told(Cg().LoadImage(id, false, file), file);
     const POINT size = Size(id);
     const int x = kCharacterOffset[position] + (kDesignWidth - size.x) / 2 + c.intArgs[2], y = c.intArgs[3] - 30;
     ShowAt(id, x, y);
@@ -292,13 +287,13 @@ class CCentredSpriteTranslator : public CImageTranslator {
 
 class CTransLoadSpriteAnime final : public CCentredSpriteTranslator {
   void _Load(int id, bool immediate, const ScriptCommand& c) override {
-    Told(Cg().LoadImageAnime(id, immediate, c.strArgs[0], c.intArgs[7], c.intArgs[8], c.intArgs[9] != 0), c.strArgs[0]);
+    _Told(Cg().LoadImageAnime(id, immediate, c.strArgs[0], c.intArgs[7], c.intArgs[8], c.intArgs[9] != 0), c.strArgs[0]);
   }
 };
 
 class CTransLoadSpriteAura final : public CCentredSpriteTranslator {
   void _Load(int id, bool immediate, const ScriptCommand& c) override {
-    Told(Cg().LoadImageAura(id, immediate, c.strArgs[0], c.intArgs[7]), c.strArgs[0]);
+    _Told(Cg().LoadImageAura(id, immediate, c.strArgs[0], c.intArgs[7]), c.strArgs[0]);
   }
 };
 
@@ -307,7 +302,7 @@ class CTransLoadSprite2 final : public CImageTranslator {
     const int id = c.intArgs[3];
     const std::string& file = c.strArgs[0];
     Config().SetCgViewed(file);
-    Told(Cg().LoadImage(id, false, file), file);
+    _Told(Cg().LoadImage(id, false, file), file);
     const POINT size = Size(id);
     for (int layer : {id, id + kCompanionLayerOffset}) {
       if (layer != id) Cg().LoadImageGlasses2(layer, false, file);
@@ -379,7 +374,7 @@ class CTransLoadScrollX final : public CImageTranslator {
     const int* a = c.intArgs;
     for (int layer : {a[0], a[0] + kCompanionLayerOffset}) {
       const bool loaded = Cg().LoadImageScrollX(layer, false, c.strArgs[0], float(a[3]) / 1000.0f);
-      if (layer == a[0]) Told(loaded, c.strArgs[0]);
+      if (layer == a[0]) _Told(loaded, c.strArgs[0]);
       Cg().SetPosition(layer, 0, a[2]);
       Cg().SetBright(layer, 255);
       Cg().EndInMotion(layer);
@@ -394,7 +389,7 @@ class CTransLoadScrollX final : public CImageTranslator {
 class CTransLoadScrollY final : public CImageTranslator {
   int _Run(ScriptCommand& c) override {
     const int* a = c.intArgs;
-    Told(Cg().LoadImageScrollY(a[0], false, c.strArgs[0], float(a[3]) / 1000.0f), c.strArgs[0]);
+    _Told(Cg().LoadImageScrollY(a[0], false, c.strArgs[0], float(a[3]) / 1000.0f), c.strArgs[0]);
     Cg().SetPosition(a[0], a[1], 0);
     Cg().SetBright(a[0], 255);
     Cg().EndInMotion(a[0]);
@@ -429,7 +424,7 @@ class CTransLoadAnime2 final : public CImageTranslator {
       return kScriptContinue;
     }
     Config().SetCgViewed(c.strArgs[0]);
-    Told(Cg().LoadImageAnime2(id, c.strArgs[0], a[8], a[11] != 0), c.strArgs[0]);
+    _Told(Cg().LoadImageAnime2(id, c.strArgs[0], a[8], a[11] != 0), c.strArgs[0]);
     Cg().SetDrawMode(id, a[10]);
     Cg().EndInMotion(id);
     PlaceShown(id, kAnimePlacement, c, true);

@@ -184,7 +184,8 @@ void DeleteArgumentLayer(CTalkManager& m, const int* a) { m.GetCgManager().Delet
 
 class CTransBeginNoise2 final : public CSoundTranslator {
   int _Run(ScriptCommand& c) override {
-    Cg().LoadImageNoiseEx(kNoiseLayer, false, c.strArgs[0], Config().m_ScreenWidth, Config().m_ScreenHeight);
+    _Told(Cg().LoadImageNoiseEx(kNoiseLayer, false, c.strArgs[0], Config().m_ScreenWidth, Config().m_ScreenHeight),
+          c.strArgs[0]);
     return kScriptContinue;
   }
 };

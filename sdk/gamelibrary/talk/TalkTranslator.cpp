@@ -11,6 +11,7 @@
 #include "sdk/base/thread/StaticInstance.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
+#include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/graphics3d/transition/Trans3DFade.h"
@@ -36,7 +37,7 @@ std::vector<std::string> CTalkTranslatorBase::_OnExecute(const ScriptCommand& co
   CScriptToolHelper::GetInstance()->SetCommandId(int32_t(command.id));
   Manager().GetConfig()->GetReadChecker().SetRead(Manager().GetScriptFileName(), command.id);
   // A misspelt name plays on without its picture or sound: the log tells the script's writer.
-  std::vector<std::string> missing = MissingScriptFiles(command);
+  std::vector<std::string> missing = MissingScriptFiles(command, *Manager().GetConfig());
   for (const std::string& file : missing) {
     _Tell(command, file, "not found");
     Base::File::MarkMissingTold(file);
@@ -44,8 +45,10 @@ std::vector<std::string> CTalkTranslatorBase::_OnExecute(const ScriptCommand& co
   return missing;
 }
 
-void CTalkTranslatorBase::_NoteUnloaded(const std::string& file) {
-  if (std::find(m_Unloaded.begin(), m_Unloaded.end(), file) == m_Unloaded.end()) m_Unloaded.push_back(file);
+bool CTalkTranslatorBase::_Told(bool loaded, const std::string& file) {
+  if (!loaded && !file.empty() && std::find(m_Unloaded.begin(), m_Unloaded.end(), file) == m_Unloaded.end())
+    m_Unloaded.push_back(file);
+  return loaded;
 }
 
 void CTalkTranslatorBase::_Tell(const ScriptCommand& command, const std::string& file, const char* what) {
@@ -141,11 +144,25 @@ std::string ResolveMessageVoice(const std::string& voice) {
   return FindVoiceInFolders(path, found) ? found : path;
 }
 
+// The file the command loads for the name in its record; empty when it loads none.
+std::string LoadedName(const ScriptCommand& command, const std::string& name, TalkFileKind kind,
+                       const CConfigData& config) {
+  switch (kind) {
+    case TalkFileKind::kEventPicture: return EventPictureVariant(name, config.ConfigData[CONFIG_CG_VARIANT]);
+    case TalkFileKind::kRulePicture:
+      if (command.intArgs[0] != Base::Graphics::Graphics3D::Trans_BitmapFade) return {};
+      return RuleImageName(name, config.m_ScreenWidth);
+    default: return name;
+  }
+}
+
 // Whether the file opens where its command looks for it.
 bool Found(const std::string& file, TalkFileKind kind) {
   std::string other;
   switch (kind) {
-    case TalkFileKind::kFile: return Opens(file);
+    case TalkFileKind::kFile:
+    case TalkFileKind::kEventPicture:
+    case TalkFileKind::kRulePicture: return Opens(file);
     case TalkFileKind::kMovie:
       other = file;
       if (const size_t at = other.find(".wmv"); at != std::string::npos) other.erase(at, 4);
@@ -158,11 +175,12 @@ bool Found(const std::string& file, TalkFileKind kind) {
 
 }  // namespace
 
-std::vector<std::string> MissingScriptFiles(const ScriptCommand& command) {
+std::vector<std::string> MissingScriptFiles(const ScriptCommand& command, const CConfigData& config) {
   std::vector<std::string> missing;
   for (const TalkCommandFile& entry : kTalkCommandFiles) {
-    const std::string& file = command.strArgs[entry.slot];
-    if (entry.code == command.code && !file.empty() && !Found(file, entry.kind)) missing.push_back(file);
+    if (entry.code != command.code || command.strArgs[entry.slot].empty()) continue;
+    const std::string file = LoadedName(command, command.strArgs[entry.slot], entry.kind, config);
+    if (!file.empty() && !Found(file, entry.kind)) missing.push_back(file);
   }
   return missing;
 }

@@ -13,6 +13,7 @@
 
 namespace VostGameSDK4th::GameLibrary {
 
+class CConfigData;
 class CTalkManager;
 
 // What every command does first: the script tool hears the record's id and the id is marked
@@ -28,9 +29,10 @@ class CTalkTranslatorBase : public IScriptTranslator, public Base::AppFrame::med
   virtual void _BeforePrologue(ScriptCommand&) {}
   virtual int _Run(ScriptCommand& command) = 0;
   CTalkManager& Manager() { return *GetOwner(); }
-  // A picture the command could not load: told once after it ran, with the script and record,
-  // unless the prologue told it was not found.
-  void _NoteUnloaded(const std::string& file);
+  // A picture the command could not load (`loaded` false): told once after it ran, with the
+  // script and record, unless the prologue told it was not found; an empty name (a blanked
+  // background) names none. Answers `loaded`.
+  bool _Told(bool loaded, const std::string& file);
 
  private:
   void _Tell(const ScriptCommand& command, const std::string& file, const char* what);
@@ -86,8 +88,9 @@ bool IsNoVoice(const std::string& file);
 // "voice\\" in front and ".ogg" behind, where they are missing.
 std::string WithVoicePrefixAndSuffix(std::string file);
 
-// The files the record names (kTalkCommandFiles) that cannot be opened, looked for as its
-// command looks for them; empty names are not files.
-std::vector<std::string> MissingScriptFiles(const ScriptCommand& command);
+// The files the record names (kTalkCommandFiles) that cannot be opened, named and looked for as
+// its command does with that configuration (the screen's width, the event pictures' variant);
+// empty names are not files.
+std::vector<std::string> MissingScriptFiles(const ScriptCommand& command, const CConfigData& config);
 
 }  // namespace VostGameSDK4th::GameLibrary

@@ -121,6 +121,9 @@ TEST_F(TalkCommandTest, APictureThatCannotBeLoadedIsToldOnceWithItsScriptAndReco
       {"LoadSprite i3=300 s0=\"gone.bmp\"", "gone.bmp not found"},
       {"LoadSprite2 i3=300 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
       {"LoadScrollX i0=300 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"UpdateCg i0=2 i1=100 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"UpdateCg i0=2 i1=100 s0=\"gone.bmp\"", "gone.bmp not found"},
+      {"BeginNoise2 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -532,8 +535,9 @@ TEST_F(TalkCommandTest, BeginMovieRetriesWithoutTheFirstWmv) {
 
 // --- files a script names ---
 
-// Each file a command names is looked for where the command looks for it; those it cannot find
-// are named (the game logs them), a string that is no file name never is.
+// Each file a command names is looked for under the name and where the command looks for it (a
+// rule picture of the screen's width, an event picture of the configured variant); those it
+// cannot find are named (the game logs them), a string that is no file name never is.
 TEST_F(TalkCommandTest, MissingScriptFilesNameWhatTheirCommandCannotFind) {
   Picture("bg/room.bmp", 4, 4);
   Put("voice/kok/kok_0001.ogg", "x");
@@ -541,6 +545,8 @@ TEST_F(TalkCommandTest, MissingScriptFilesNameWhatTheirCommandCannotFind) {
   struct Case {
     const char* line;
     std::vector<std::string> missing;
+    int screenWidth = 1280;
+    int variant = 0;
   };
   const Case cases[] = {
       {R"(LoadBg s0="bg\\room.bmp")", {}},
@@ -560,13 +566,22 @@ TEST_F(TalkCommandTest, MissingScriptFilesNameWhatTheirCommandCannotFind) {
       {R"(BeginMovie s0="mov\\other.avi")", {"mov\\other.avi"}},
       {R"(BeginParticle1 s0="bg\\room.bmp" s2="p\\none.bmp")", {"p\\none.bmp"}},
       {R"(LoadText s0="not a file")", {}},
-      {R"(UpdateCg i0=2 s0="rule\\none.bmp")", {}},  // named after the screen size, not checked
+      {R"(UpdateCg i0=2 s0="rule\\none.bmp")", {"rule\\none.bmp"}},
+      {R"(UpdateCg i0=1 s0="rule\\none.bmp")", {}},  // no rule fade: the name is not read
+      {R"(UpdateCg i0=2 s0="rule\\ruleimage01.bmp")", {}},
+      {R"(UpdateCg i0=2 s0="rule\\ruleimage01.bmp")", {"rule\\ruleimage0_c1.bmp"}, 800},  // its own width's
+      {R"(LoadCg s0="event\\cg__019_004.bmp")", {}},  // variant 0 shows cg__019_104
+      {R"(LoadCg s0="event\\cg__019_004.bmp")", {"event\\cg__019_004.bmp"}, 1280, 1},
   };
+  Picture("rule/ruleimage01.bmp", 4, 4);
+  Picture("event/cg__019_104.bmp", 4, 4);
   for (const Case& c : cases) {
     std::vector<ScriptCommand> records;
     Tools::TalkScriptError error;
     ASSERT_TRUE(Tools::AssembleTalkScript(std::string(".nostart\n") + c.line, records, error)) << c.line;
-    EXPECT_EQ(c.missing, MissingScriptFiles(records[0])) << c.line;
+    Config().m_ScreenWidth = c.screenWidth;
+    Config().ConfigData[CONFIG_CG_VARIANT] = c.variant;
+    EXPECT_EQ(c.missing, MissingScriptFiles(records[0], Config())) << c.line;
   }
 }
 
