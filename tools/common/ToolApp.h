@@ -10,9 +10,13 @@
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
+#include "tools/common/OutputFile.h"
+#include "tools/common/ToolArguments.h"
 
 #include <atomic>
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -48,14 +52,23 @@ inline bool WroteAllAskedFor() {
   return Written().written > 0;
 }
 
-// A surface of the device through a system-memory copy into a BMP file, not counted.
+// A surface of the device through a system-memory copy into a BMP file, not counted; false with a
+// line on stderr naming the file when it is not written.
 inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& fileName) {
   G3D::CD3DSurface source, copy;
   if (!source.Attach(surface)) return false;
   const SIZE size = source.GetSize();
   if (!copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy)) return false;
   if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy)) return false;
-  return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+  std::string why;
+  const bool written = WriteOutput(
+      fileName,
+      [&copy](const std::string& path) {
+        return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, path);
+      },
+      why);
+  if (!written) std::fprintf(stderr, "%s\n", why.c_str());
+  return written;
 }
 
 // A surface of the device into a BMP file, counted as a file asked for.
@@ -81,14 +94,40 @@ inline G3D::CD3DDevice* FrameDevice() {
 }
 
 // The back buffer as FOLDER/<stem>-<frame>.bmp (the frame number `digits` wide); true when
-// written, else a line on stderr.
+// written, else a line on stderr naming it.
 inline bool SaveFrame(G3D::CD3DDevice* device, const std::string& folder, const char* stem, int frame, int digits) {
   char number[16];
   std::snprintf(number, sizeof number, "%0*d", digits, frame);
   const std::string name = folder + "/" + stem + "-" + number + ".bmp";
-  if (SaveBackBuffer(device, name)) return true;
-  std::fprintf(stderr, "%s not written\n", name.c_str());
-  return false;
+  return SaveBackBuffer(device, name);
+}
+
+// The largest side of a frame the device draws: its largest texture, which holds the captured
+// screen of a transition.
+inline int LargestFrameSide() {
+  constexpr int kFallback = 2048;
+  IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
+  if (!direct3D) return kFallback;
+  D3DCAPS8 caps{};
+  const bool known = SUCCEEDED(direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
+  direct3D->Release();
+  return known ? int(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight)) : kFallback;
+}
+
+// The window size `--size W H` asks for, each side from 64 up to the largest the device draws
+// (refused above it); the given size without it.
+struct WindowSize {
+  int width, height;
+};
+inline WindowSize SizeOption(const CToolArguments& arguments, WindowSize fallback) {
+  constexpr int kLeast = 64;
+  const WindowSize asked{arguments.Count("--size", 0, fallback.width), arguments.Count("--size", 1, fallback.height)};
+  const int largest = LargestFrameSide();
+  if (asked.width > largest || asked.height > largest)
+    arguments.Refuse("--size takes at most " + std::to_string(largest) + " " + std::to_string(largest) +
+                     ", the largest frame the device draws, not " + std::to_string(asked.width) + " " +
+                     std::to_string(asked.height));
+  return {std::max(kLeast, asked.width), std::max(kLeast, asked.height)};
 }
 
 // A window of the given title and client size running `Frame` (constructed from the options).
@@ -99,9 +138,16 @@ class CToolApp : public AppFrame::CGameAppBase {
       : m_Options(std::move(options)), m_Title(title), m_Width(width), m_Height(height) {}
   ~CToolApp() override { Stop(); }
   void Main() override {
-    Frame frame(m_Options);
-    frame.Run();
+    // Thrown on the application's thread, an exception would end the process unexplained: it is
+    // carried to the program's main thread, which reports it.
+    try {
+      Frame frame(m_Options);
+      frame.Run();
+    } catch (...) {
+      m_Thrown = std::current_exception();
+    }
   }
+  const std::exception_ptr& Thrown() const { return m_Thrown; }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
     info->m_Title = m_Title;
     info->m_Width = m_Width;
@@ -113,11 +159,13 @@ class CToolApp : public AppFrame::CGameAppBase {
   Options m_Options;
   const char* m_Title;
   int m_Width, m_Height;
+  std::exception_ptr m_Thrown;
 };
 
 // The program's whole run with the options its command line gave (paths in them absolute): the
 // initializer, the window and its frame. The exit code is 1 when the window could not run, or
-// when the program was asked to write files (`writesFiles`) and wrote none or not all of them.
+// when the program was asked to write files (`writesFiles`) and wrote none or not all of them;
+// an exception of the frame is thrown again here, once the window is closed.
 template <class Frame, class Options>
 int RunToolApp(const char* title, int width, int height, Options options, bool writesFiles = true) {
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
@@ -125,8 +173,10 @@ int RunToolApp(const char* title, int width, int height, Options options, bool w
   auto* app = new CToolApp<Frame, Options>(options, title, width, height);
   int exitCode = app->Run() ? 0 : 1;
   VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
+  const std::exception_ptr thrown = app->Thrown();
   delete app;
   delete initializer;
+  if (thrown) std::rethrow_exception(thrown);
   if (writesFiles && !WroteAllAskedFor()) exitCode = 1;
   return exitCode;
 }
