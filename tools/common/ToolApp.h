@@ -16,7 +16,6 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -138,16 +137,11 @@ class CToolApp : public AppFrame::CGameAppBase {
       : m_Options(std::move(options)), m_Title(title), m_Width(width), m_Height(height) {}
   ~CToolApp() override { Stop(); }
   void Main() override {
-    // Thrown on the application's thread, an exception would end the process unexplained: it is
-    // carried to the program's main thread, which reports it.
-    try {
+    CarryExceptions([this] {
       Frame frame(m_Options);
       frame.Run();
-    } catch (...) {
-      m_Thrown = std::current_exception();
-    }
+    });
   }
-  const std::exception_ptr& Thrown() const { return m_Thrown; }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
     info->m_Title = m_Title;
     info->m_Width = m_Width;
@@ -159,13 +153,11 @@ class CToolApp : public AppFrame::CGameAppBase {
   Options m_Options;
   const char* m_Title;
   int m_Width, m_Height;
-  std::exception_ptr m_Thrown;
 };
 
 // The program's whole run with the options its command line gave (paths in them absolute): the
 // initializer, the window and its frame. The exit code is 1 when the window could not run, or
-// when the program was asked to write files (`writesFiles`) and wrote none or not all of them;
-// an exception of the frame is thrown again here, once the window is closed.
+// when the program was asked to write files (`writesFiles`) and wrote none or not all of them.
 template <class Frame, class Options>
 int RunToolApp(const char* title, int width, int height, Options options, bool writesFiles = true) {
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
@@ -173,10 +165,8 @@ int RunToolApp(const char* title, int width, int height, Options options, bool w
   auto* app = new CToolApp<Frame, Options>(options, title, width, height);
   int exitCode = app->Run() ? 0 : 1;
   VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
-  const std::exception_ptr thrown = app->Thrown();
   delete app;
   delete initializer;
-  if (thrown) std::rethrow_exception(thrown);
   if (writesFiles && !WroteAllAskedFor()) exitCode = 1;
   return exitCode;
 }

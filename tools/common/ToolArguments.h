@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <initializer_list>
 #include <new>
@@ -76,11 +77,11 @@ inline std::filesystem::path OutFolder(const std::string& out) {
   std::error_code error;
   const fs::path folder = fs::absolute(out, error);
   fs::path missing;  // the topmost folder this call makes
-  for (fs::path at = folder; !error && at.has_relative_path() && !fs::exists(fs::symlink_status(at, error));
+  std::error_code absent;  // set for a name that is not there, which is what is looked for
+  for (fs::path at = folder; !error && at.has_relative_path() && !fs::exists(fs::symlink_status(at, absent));
        at = at.parent_path())
     missing = at;
-  error.clear();
-  fs::create_directories(folder, error);
+  if (!error) fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder)) {
     const std::string why = error ? error.message() : std::string("it is ") + KindName(fs::status(folder, error).type());
     std::fprintf(stderr, "%s: the folder cannot be made (%s)\n", out.c_str(), why.c_str());
@@ -119,12 +120,31 @@ inline int StoppedBy(const char* program, const char* why) {
   return 1;
 }
 
-// A program's whole run: `run(argc, argv)`, its exit code; an exception that would end it ends it
-// as StoppedBy says.
+// The exception an application thread ended by, kept for the program's main thread to report.
+inline std::exception_ptr& ThrownOnAppThread() {
+  static std::exception_ptr thrown;
+  return thrown;
+}
+
+// `body` on an application thread: an exception there would end the process unexplained, so it
+// is kept for GuardedMain, which reports it once the thread has ended.
+template <class Body>
+void CarryExceptions(const Body& body) {
+  try {
+    body();
+  } catch (...) {
+    ThrownOnAppThread() = std::current_exception();
+  }
+}
+
+// A program's whole run: `run(argc, argv)`, its exit code; an exception that would end it, on
+// its own thread or carried from an application thread, ends it as StoppedBy says.
 inline int GuardedMain(int argc, char** argv, int (*run)(int, char**)) {
   const char* program = argc > 0 ? argv[0] : "tool";
   try {
-    return run(argc, argv);
+    const int exitCode = run(argc, argv);
+    if (ThrownOnAppThread()) std::rethrow_exception(ThrownOnAppThread());
+    return exitCode;
   } catch (const std::bad_alloc&) {
     return StoppedBy(program, "out of memory");
   } catch (const std::exception& error) {

@@ -93,8 +93,10 @@ class CDemoApp : public AppFrame::CGameAppBase {
   ~CDemoApp() override { Stop(); }
 
   void Main() override {
-    CDemoFrame frame(m_FrameLimit);
-    frame.Run();
+    ToolApp::CarryExceptions([this] {
+      CDemoFrame frame(m_FrameLimit);
+      frame.Run();
+    });
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
     info->m_Title = WindowTitle();

@@ -80,9 +80,11 @@ class CMovieFramesApp : public AppFrame::CGameAppBase {
   CMovieFramesApp(std::string movie, std::string shots) : m_Movie(std::move(movie)), m_Shots(std::move(shots)) {}
   ~CMovieFramesApp() override { Stop(); }
   void Main() override {
-    CMovieFrame frame(m_Movie, m_Shots);
-    frame.Run();
-    m_Failed = frame.Failed();
+    ToolApp::CarryExceptions([this] {
+      CMovieFrame frame(m_Movie, m_Shots);
+      frame.Run();
+      m_Failed = frame.Failed();
+    });
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
     info->m_Title = "VostGameSDK4th Movie";
