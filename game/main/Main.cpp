@@ -1,7 +1,8 @@
 // Velmora: the game.
 //   Velmora              plays until the window is closed (the game asks first)
 //   Velmora SCRIPT_TOOL_EXECUTE [SCRIPT...]   previews scenario scripts, as the script editor does
-//   --frames N           anywhere on the line: ends after N frames, as a forced close does
+//   --frames N           anywhere on the line: ends after N frames, as a forced close does; the
+//                        switch is the first word other than it
 // Whatever folder it is started from, the game runs in its own: its settings (cfg\init.ini),
 // archives and movies are there, as the shortcuts the installer writes expect.
 #include "game/app/MyAppBase.h"
@@ -30,12 +31,13 @@ namespace {
 constexpr char kUsage[] =
     "usage: Velmora [--frames N]\n"
     "       Velmora SCRIPT_TOOL_EXECUTE [SCRIPT...] [--frames N]\n"
-    "Plays the game in a window until it is closed. With SCRIPT_TOOL_EXECUTE first, as the script\n"
-    "editor starts it, it previews the scenario scripts named after it in turn (or those the editor\n"
-    "asks for) and ends after the last. In either mode --frames N, wherever it stands on the line,\n"
-    "ends the program after N frames as a forced close does. It runs in its own folder,\n"
-    "whatever folder it is started from, and reads its settings from cfg/init.ini there; what it\n"
-    "reports goes to log.txt in its user folder, below $XDG_DATA_HOME (else ~/.local/share).\n"
+    "Plays the game in a window until it is closed. With SCRIPT_TOOL_EXECUTE as its first word other\n"
+    "than --frames N (the script editor starts it so), it previews the scenario scripts named after\n"
+    "it in turn (or those the editor asks for) and ends after the last. In either mode --frames N,\n"
+    "wherever it stands on the line, ends the program after N frames as a forced close does. It runs\n"
+    "in its own folder, whatever folder it is started from, and reads its settings from cfg/init.ini\n"
+    "there; what it reports goes to log.txt in its user folder, below $XDG_DATA_HOME (else\n"
+    "~/.local/share).\n"
     "Exit status: 0 played and saved; 1 refused to start, or a script to preview could not be\n"
     "played; 2 a command line it does not take; 3 the session could not be saved.\n";
 

@@ -112,10 +112,12 @@ constexpr char kUsage[] =
     "usage: atmosframes OUT [--size W H]\nWrites the demo data to OUT/data and the atmosphere layers' frames to\n"
     "OUT/atmos-KIND-NN.bmp, in a window of 1280 x 720 or W x H.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
   // The window's size is fixed before the frame starts, so it is read here.
   const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {1280, 720});
   return ToolApp::RunDemoFrames<CAtmosFramesFrame>(ToolApp::OutFolder(arguments.Plain(0)), "atmosframes", size.width,
                                                    size.height);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

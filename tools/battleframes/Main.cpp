@@ -154,10 +154,12 @@ constexpr char kUsage[] =
     "usage: battleframes OUT\nWrites the demo data to OUT/data, a user folder to OUT/home and the battle command\n"
     "choice, the question and the battle scripts as BMP pictures to OUT.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
   const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
   // A user folder of its own: the game's settings and saves never touch the real one.
   setenv("XDG_DATA_HOME", (out / "home").c_str(), 1);
   return ToolApp::RunDemoFrames<CBattleFramesFrame>(out, "battleframes", kWidth, kHeight);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -130,10 +130,12 @@ class CCgFramesFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: cgframes OUT [--size W H]\nWrites still layers over a colour plane to OUT/cg-NN.bmp, at 1280 x 720 or W x H.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
   // The window's size is fixed before the frame starts, so it is read here.
   const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {1280, 720});
   const Options options{ToolApp::OutFolder(arguments.Plain(0)).string(), size.width, size.height};
   return ToolApp::RunToolApp<CCgFramesFrame>("cgframes", size.width, size.height, options);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

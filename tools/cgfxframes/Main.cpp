@@ -141,6 +141,8 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: cgfxframes OUT\nWrites the demo data to OUT/data and the talk effects' frames to OUT/<effect>-NNN.bmp.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   return ToolApp::RunDemoFrames<CCgFxFramesFrame>(argc, argv, kUsage, "cgfxframes", kWidth, kHeight);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -142,8 +142,10 @@ class CCgManFramesFrame {
 constexpr char kUsage[] =
     "usage: cgmanframes OUT\nWrites the demo data to OUT/data and the CG manager's pictures to OUT/cgman-NN.bmp,\nOUT/small-1280.bmp, OUT/rebuilt-NN.bmp and OUT/small-800.bmp.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
   return ToolApp::RunToolApp<CCgManFramesFrame>("cgmanframes", 1280, 720,
                                                 Options{ToolApp::OutFolder(arguments.Plain(0)).string()});
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -19,7 +19,6 @@
 #include "tools/demodata/DemoSound.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,12 +54,6 @@ void RestoreChoices(CTalkSelectionManager& choices, const TalkSelectionManagerDa
   choices.SetState(CTalkSelectionManager::kStateShown);
   if (!choices.IsPlateCreated()) choices._CreateButtons();
   choices.SetActive(true);
-}
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out.flush());
 }
 
 class CChoiceDemoFrame : public AppFrame::CAppFrame {
@@ -155,10 +148,13 @@ class CChoiceDemoFrame : public AppFrame::CAppFrame {
       Listen(1500, mixed);
     }
     const std::string name = m_Options.out + "/sound.wav";
-    if (ToolApp::NoteWritten(WriteBytes(name, DemoData::WavBytes(mixed))))
+    const std::vector<uint8_t> wav = DemoData::WavBytes(mixed);
+    std::string why;
+    if (ToolApp::NoteWritten(
+            ToolApp::WriteOutputBytes(name, std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()), why)))
       std::printf("%s: %.1f s mixed\n", name.c_str(), double(mixed.size() / 2) / 44100.0);
     else
-      std::fprintf(stderr, "%s not written\n", name.c_str());
+      std::fprintf(stderr, "%s\n", why.c_str());
   }
 
   const Options& m_Options;
@@ -169,6 +165,8 @@ class CChoiceDemoFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: choicedemo OUT\nWrites the demo data to OUT/data, the choice plate to OUT/choice-0.bmp and OUT/choice-1.bmp\nand the talk sounds' mix to OUT/sound.wav.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   return ToolApp::RunDemoFrames<CChoiceDemoFrame>(argc, argv, kUsage, "choicedemo", kWidth, kHeight);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

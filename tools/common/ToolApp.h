@@ -10,8 +10,11 @@
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
+#include "tools/common/OutputFile.h"
+#include "tools/common/ToolArguments.h"
 
 #include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -48,14 +51,23 @@ inline bool WroteAllAskedFor() {
   return Written().written > 0;
 }
 
-// A surface of the device through a system-memory copy into a BMP file, not counted.
+// A surface of the device through a system-memory copy into a BMP file, not counted; false with a
+// line on stderr naming the file when it is not written.
 inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& fileName) {
   G3D::CD3DSurface source, copy;
   if (!source.Attach(surface)) return false;
   const SIZE size = source.GetSize();
   if (!copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy)) return false;
   if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy)) return false;
-  return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+  std::string why;
+  const bool written = WriteOutput(
+      fileName,
+      [&copy](const std::string& path) {
+        return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, path);
+      },
+      why);
+  if (!written) std::fprintf(stderr, "%s\n", why.c_str());
+  return written;
 }
 
 // A surface of the device into a BMP file, counted as a file asked for.
@@ -81,14 +93,40 @@ inline G3D::CD3DDevice* FrameDevice() {
 }
 
 // The back buffer as FOLDER/<stem>-<frame>.bmp (the frame number `digits` wide); true when
-// written, else a line on stderr.
+// written, else a line on stderr naming it.
 inline bool SaveFrame(G3D::CD3DDevice* device, const std::string& folder, const char* stem, int frame, int digits) {
   char number[16];
   std::snprintf(number, sizeof number, "%0*d", digits, frame);
   const std::string name = folder + "/" + stem + "-" + number + ".bmp";
-  if (SaveBackBuffer(device, name)) return true;
-  std::fprintf(stderr, "%s not written\n", name.c_str());
-  return false;
+  return SaveBackBuffer(device, name);
+}
+
+// The largest side of a frame the device draws: its largest texture, which holds the captured
+// screen of a transition.
+inline int LargestFrameSide() {
+  constexpr int kFallback = 2048;
+  IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
+  if (!direct3D) return kFallback;
+  D3DCAPS8 caps{};
+  const bool known = SUCCEEDED(direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
+  direct3D->Release();
+  return known ? int(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight)) : kFallback;
+}
+
+// The window size `--size W H` asks for, each side from 64 up to the largest the device draws
+// (refused above it); the given size without it.
+struct WindowSize {
+  int width, height;
+};
+inline WindowSize SizeOption(const CToolArguments& arguments, WindowSize fallback) {
+  constexpr int kLeast = 64;
+  const WindowSize asked{arguments.Count("--size", 0, fallback.width), arguments.Count("--size", 1, fallback.height)};
+  const int largest = LargestFrameSide();
+  if (asked.width > largest || asked.height > largest)
+    arguments.Refuse("--size takes at most " + std::to_string(largest) + " " + std::to_string(largest) +
+                     ", the largest frame the device draws, not " + std::to_string(asked.width) + " " +
+                     std::to_string(asked.height));
+  return {std::max(kLeast, asked.width), std::max(kLeast, asked.height)};
 }
 
 // A window of the given title and client size running `Frame` (constructed from the options).
@@ -99,8 +137,10 @@ class CToolApp : public AppFrame::CGameAppBase {
       : m_Options(std::move(options)), m_Title(title), m_Width(width), m_Height(height) {}
   ~CToolApp() override { Stop(); }
   void Main() override {
-    Frame frame(m_Options);
-    frame.Run();
+    CarryExceptions([this] {
+      Frame frame(m_Options);
+      frame.Run();
+    });
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
     info->m_Title = m_Title;

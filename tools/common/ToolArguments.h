@@ -6,14 +6,18 @@
 #pragma once
 
 #include "sdk/base/file/CommandWords.h"
+#include "tools/common/OutputFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <initializer_list>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace ToolApp {
 
@@ -59,26 +63,31 @@ class CToolArguments {
   VostGameSDK4th::Base::AppFrame::CCommandWords m_Words;
 };
 
-// The window size `--size W H` asks for, each side at least 64; the given size without it.
-struct WindowSize {
-  int width, height;
-};
-inline WindowSize SizeOption(const CToolArguments& arguments, WindowSize fallback) {
-  constexpr int kLeast = 64;
-  return {std::max(kLeast, arguments.Count("--size", 0, fallback.width)),
-          std::max(kLeast, arguments.Count("--size", 1, fallback.height))};
+// The topmost folder of each that this run made for its output: removed again when the run stops
+// by an error.
+inline std::vector<std::filesystem::path>& MadeFolders() {
+  static std::vector<std::filesystem::path> made;
+  return made;
 }
 
 // The folder `out` names, absolute against the folder the program was started in and made when
 // missing; ends the program with 1 and a line on stderr when it cannot be made.
 inline std::filesystem::path OutFolder(const std::string& out) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::absolute(out, error);
-  if (!error) std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder)) {
-    std::fprintf(stderr, "%s: the folder cannot be made (%s)\n", out.c_str(), error.message().c_str());
+  const fs::path folder = fs::absolute(out, error);
+  fs::path missing;  // the topmost folder this call makes
+  std::error_code absent;  // set for a name that is not there, which is what is looked for
+  for (fs::path at = folder; !error && at.has_relative_path() && !fs::exists(fs::symlink_status(at, absent));
+       at = at.parent_path())
+    missing = at;
+  if (!error) fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder)) {
+    const std::string why = error ? error.message() : std::string("it is ") + KindName(fs::status(folder, error).type());
+    std::fprintf(stderr, "%s: the folder cannot be made (%s)\n", out.c_str(), why.c_str());
     std::exit(1);
   }
+  if (!missing.empty()) MadeFolders().push_back(missing);
   return folder;
 }
 
@@ -88,12 +97,61 @@ inline std::string StartedInPath(const std::string& file) {
   return file.empty() ? file : std::filesystem::absolute(file).string();
 }
 
-// A file to write, absolute as StartedInPath, its folder made as OutFolder makes one.
+// A file to write, absolute as StartedInPath, its folder made as OutFolder makes one; ends the
+// program with 1 and a line on stderr when a folder, link or FIFO stands where it goes.
 inline std::string OutFile(const std::string& file) {
   if (file.empty()) return file;
+  if (const std::string why = OutputRefusal(file); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(1);
+  }
   const std::filesystem::path path = std::filesystem::absolute(file);
   OutFolder(path.parent_path().string());
   return path.string();
+}
+
+// The end of a run stopped by an error: said on stderr, the folders it made removed, exit 1.
+inline int StoppedBy(const char* program, const char* why) {
+  std::fprintf(stderr, "%s: stopped by an error: %s\n", std::filesystem::path(program).filename().c_str(), why);
+  for (const std::filesystem::path& folder : MadeFolders()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  return 1;
+}
+
+// The exception an application thread ended by, kept for the program's main thread to report.
+inline std::exception_ptr& ThrownOnAppThread() {
+  static std::exception_ptr thrown;
+  return thrown;
+}
+
+// `body` on an application thread: an exception there would end the process unexplained, so it
+// is kept for GuardedMain, which reports it once the thread has ended.
+template <class Body>
+void CarryExceptions(const Body& body) {
+  try {
+    body();
+  } catch (...) {
+    ThrownOnAppThread() = std::current_exception();
+  }
+}
+
+// A program's whole run: `run(argc, argv)`, its exit code; an exception that would end it, on
+// its own thread or carried from an application thread, ends it as StoppedBy says.
+inline int GuardedMain(int argc, char** argv, int (*run)(int, char**)) {
+  const char* program = argc > 0 ? argv[0] : "tool";
+  try {
+    const int exitCode = run(argc, argv);
+    if (ThrownOnAppThread()) std::rethrow_exception(ThrownOnAppThread());
+    return exitCode;
+  } catch (const std::bad_alloc&) {
+    return StoppedBy(program, "out of memory");
+  } catch (const std::exception& error) {
+    return StoppedBy(program, error.what());
+  } catch (...) {
+    return StoppedBy(program, "an unknown exception");
+  }
 }
 
 }  // namespace ToolApp

@@ -91,8 +91,10 @@ class CConfigDemoFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: configscenedemo OUT\nWrites the demo data to OUT, opens the frame's settings scene, changes some settings\nand writes its last frame to OUT/config.bmp.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
   return ToolApp::RunToolApp<CConfigDemoFrame>("configscenedemo", kWidth, kHeight,
                                                Options{ToolApp::OutFolder(arguments.Plain(0)).string()});
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -2,6 +2,7 @@
 
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
+#include "tools/common/OutputFile.h"
 #include "tools/common/WholeFile.h"
 
 #include <algorithm>
@@ -21,30 +22,7 @@ std::string FirstToken(const std::string& line) {
   return line.substr(start, line.find_first_of(" \t,", start) - start);
 }
 
-bool SameBytes(const std::filesystem::path& first, const std::filesystem::path& second) {
-  std::error_code error;
-  if (std::filesystem::file_size(first, error) != std::filesystem::file_size(second, error) || error) return false;
-  std::string a, b;
-  return ReadWholeFile(first, a) && ReadWholeFile(second, b) && a == b;
-}
-
 }  // namespace
-
-bool KeepScratchIfChanged(const std::filesystem::path& scratch, const std::filesystem::path& target) {
-  std::error_code error;
-  if (SameBytes(scratch, target)) {
-    std::filesystem::remove(scratch, error);
-    return true;
-  }
-  std::filesystem::rename(scratch, target, error);
-  return !error;
-}
-
-std::filesystem::path ScratchPathFor(const std::filesystem::path& target) {
-  std::filesystem::path scratch = target.parent_path() / "~";
-  scratch += target.filename();
-  return scratch;
-}
 
 std::string CDemoDataWriter::Path(const std::string& gamePath) const {
   std::string relative = gamePath;
@@ -70,26 +48,21 @@ bool CDemoDataWriter::WriteLayerImage(const std::string& gamePath, const CDemoIm
 
 bool CDemoDataWriter::WriteBytes(const std::string& gamePath, const std::vector<uint8_t>& bytes) {
   return WriteFile(gamePath, [&](const std::string& path) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return !bytes.empty() && bool(file);  // nothing to write: a sound that did not encode
+    // Nothing to write: a sound that did not encode.
+    return !bytes.empty() &&
+           ToolApp::WriteBytesInto(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   });
 }
 
-// The file is made beside its target and replaces it only when the bytes differ.
+// A file whose bytes did not change is left alone: a second build rewrites nothing, so nothing
+// built from it is redone.
 bool CDemoDataWriter::WriteFile(const std::string& gamePath, const std::function<bool(const std::string&)>& write) {
   // The first writer of a path keeps it (the opening's own scripts before the route's
   // placeholders), so a second run never swaps one for the other.
   if (!m_Written.insert(gamePath).second) return true;
-  const std::filesystem::path target = Path(gamePath);
-  const std::filesystem::path scratch = ScratchPathFor(target);
-  bool ok = write(scratch.string());
-  if (ok) {
-    ok = KeepScratchIfChanged(scratch, target);
-  } else {
-    std::error_code error;
-    std::filesystem::remove(scratch, error);
-  }
+  std::string why;
+  const bool ok = ToolApp::WriteOutput(Path(gamePath), write, why, ToolApp::SameBytes::kKeep);
+  if (!ok && m_FirstFailure.empty()) m_FirstFailure = why;
   m_Ok = m_Ok && ok;
   m_Files += ok;
   return ok;
@@ -132,10 +105,13 @@ bool CDemoDataWriter::WriteLists() {
 }
 
 bool CDemoDataWriter::WriteSettings(const std::string& base) {
-  std::string text;
+  std::string text, baseText;
   if (!base.empty()) {
-    std::ifstream file(base, std::ios::binary);
-    if (!file) m_Ok = false;
+    if (std::string why = ToolApp::InputRefusal(base); !why.empty() || !ReadWholeFile(base, baseText)) {
+      if (m_FirstFailure.empty()) m_FirstFailure = why.empty() ? base + ": cannot be read" : why;
+      m_Ok = false;
+    }
+    std::istringstream file(baseText);
     std::string line;
     while (std::getline(file, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -176,7 +152,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteFrameGalleryData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);
-  if (!writer.Ok()) error = "the demo data could not all be written to " + folder;
+  if (!writer.Ok()) error = "the demo data could not all be written to " + folder + ": " + writer.FirstFailure();
   return writer.Ok();
 }
 

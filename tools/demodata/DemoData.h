@@ -15,13 +15,6 @@
 
 namespace DemoData {
 
-// A file made beside its target (`scratch`) replaces the target only when their bytes differ and
-// is removed otherwise: a second build rewrites nothing, so nothing built from it is redone.
-bool KeepScratchIfChanged(const std::filesystem::path& scratch, const std::filesystem::path& target);
-// Where a file for `target` is made first: beside it, named with a leading '~' and the same
-// extension (writers may choose the format by it).
-std::filesystem::path ScratchPathFor(const std::filesystem::path& target);
-
 class CDemoDataWriter {
  public:
   explicit CDemoDataWriter(std::string folder) : m_Folder(std::move(folder)) {}
@@ -46,8 +39,9 @@ class CDemoDataWriter {
   bool WriteLists();
   // cfg\init.ini: the lines of `base` (if any) whose keys were not set, then the keys set.
   bool WriteSettings(const std::string& base);
-  // False once any write failed.
+  // False once any write failed; why the first one did.
   bool Ok() const { return m_Ok; }
+  const std::string& FirstFailure() const { return m_FirstFailure; }
   int FileCount() const { return m_Files; }
 
  private:
@@ -56,6 +50,7 @@ class CDemoDataWriter {
   std::vector<std::pair<std::string, std::string>> m_Keys;
   std::vector<std::pair<std::string, std::string>> m_ListLines;  // (file, line) in order added
   bool m_Ok = true;
+  std::string m_FirstFailure;
   int m_Files = 0;
 };
 

@@ -258,6 +258,7 @@ bool CDemoImage::SaveBmp(const std::string& path) const {
   }
   std::ofstream file(path, std::ios::binary);
   file.write(out.data(), std::streamsize(out.size()));
+  file.close();  // a full disk may show only here
   return bool(file);
 }
 

@@ -2,6 +2,7 @@
 // the settings and the movies (played from loose files only) as they are.
 #include "tools/demodata/DemoData.h"
 
+#include "tools/common/OutputFile.h"
 #include "tools/packcore/Packer.h"
 
 #include <algorithm>
@@ -15,12 +16,22 @@ namespace fs = std::filesystem;
 
 bool StaysLoose(const std::string& topFolder) { return topFolder == "cfg" || topFolder == "mov"; }
 
-bool CopyIfChanged(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::create_directories(to.parent_path(), error);
-  const fs::path scratch = ScratchPathFor(to);
-  fs::copy_file(from, scratch, fs::copy_options::overwrite_existing, error);
-  return !error && KeepScratchIfChanged(scratch, to);
+// `to` made by `make` (given the path to write) when its bytes change; false with `error` set.
+template <class Make>
+bool MakeIfChanged(const fs::path& to, const Make& make, std::string& error) {
+  std::error_code made;
+  fs::create_directories(to.parent_path(), made);
+  return ToolApp::WriteOutput(to, make, error, ToolApp::SameBytes::kKeep);
+}
+
+bool CopyIfChanged(const fs::path& from, const fs::path& to, std::string& error) {
+  return MakeIfChanged(
+      to,
+      [&from](const std::string& path) {
+        std::error_code copied;
+        return fs::copy_file(from, path, fs::copy_options::overwrite_existing, copied) && !copied;
+      },
+      error);
 }
 
 }  // namespace
@@ -40,15 +51,17 @@ bool LayOutGameFolder(const std::string& data, const std::string& game, std::str
     const fs::path target = fs::path(game) / name;
     bool ok = true;
     if (!fs::is_directory(entry)) {
-      ok = CopyIfChanged(entry, target);
+      ok = CopyIfChanged(entry, target, error);
     } else if (StaysLoose(name)) {
       for (const auto& file : fs::recursive_directory_iterator(entry))
-        if (file.is_regular_file()) ok = CopyIfChanged(file.path(), target / fs::relative(file.path(), entry)) && ok;
+        if (file.is_regular_file())
+          ok = ok && CopyIfChanged(file.path(), target / fs::relative(file.path(), entry), error);
     } else {
-      const fs::path archive = target.string() + ".pak", scratch = ScratchPathFor(archive);
-      const VostGameSDK4th::Tools::PackResult packed = VostGameSDK4th::Tools::PackFolder(entry, scratch);
-      ok = packed.ok && KeepScratchIfChanged(scratch, archive);
-      if (!packed.ok) error = packed.error;
+      VostGameSDK4th::Tools::PackResult packed;
+      ok = MakeIfChanged(
+          target.string() + ".pak",
+          [&](const std::string& path) { return (packed = VostGameSDK4th::Tools::PackFolder(entry, path)).ok; }, error);
+      if (!packed.ok && !packed.error.empty()) error = packed.error;
       // A loose copy left by an older layout would stand beside the archive.
       std::error_code ignored;
       fs::remove_all(target, ignored);

@@ -3,6 +3,7 @@
 #include "tools/demodata/DemoData.h"
 
 #include "sdk/graphics2d/image/ImageFileBMP.h"
+#include "tools/common/OutputFile.h"
 #include "tools/common/WholeFile.h"
 
 #include <algorithm>
@@ -126,10 +127,9 @@ int WritePreviews(const std::string& data, const std::string& out, std::string& 
     const PictureGrid* grid = FindPictureGrid(gamePath);
     const fs::path target = fs::path(out) / relative;
     fs::create_directories(target.parent_path(), listError);
-    if (!PreviewOf(picture, grid ? grid->columns : 1, grid ? grid->rows : 1).SaveBmp(target.string())) {
-      error = target.string() + ": cannot be written";
+    const CDemoImage preview = PreviewOf(picture, grid ? grid->columns : 1, grid ? grid->rows : 1);
+    if (!ToolApp::WriteOutput(target, [&preview](const std::string& path) { return preview.SaveBmp(path); }, error))
       return -1;
-    }
     ++written;
   }
   if (listError) {

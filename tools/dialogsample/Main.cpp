@@ -31,23 +31,25 @@ HBITMAP RampPicture(int width, int height) {
   return bitmap;
 }
 
+// The pixels as a 24-bit BMP file; false with a line on stderr naming it when it is not written.
 bool WriteBmp(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
   const DWORD pitch = (static_cast<DWORD>(width) * 3 + 3) & ~3u, size = 54 + pitch * height;
-  BITMAPFILEHEADER head{0x4D42, size, 0, 0, 54};
-  BITMAPINFOHEADER info{40, width, height, 1, 24, BI_RGB, pitch * height, 0, 0, 0, 0};
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::fwrite(&head, sizeof head, 1, file);
-  std::fwrite(&info, sizeof info, 1, file);
-  std::vector<uint8_t> row(pitch, 0);
+  const BITMAPFILEHEADER head{0x4D42, size, 0, 0, 54};
+  const BITMAPINFOHEADER info{40, width, height, 1, 24, BI_RGB, pitch * height, 0, 0, 0, 0};
+  std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  std::string row(pitch, '\0');
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
       const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      row[x * 3] = p & 0xFF, row[x * 3 + 1] = (p >> 8) & 0xFF, row[x * 3 + 2] = (p >> 16) & 0xFF;
+      row[x * 3] = char(p & 0xFF), row[x * 3 + 1] = char((p >> 8) & 0xFF), row[x * 3 + 2] = char((p >> 16) & 0xFF);
     }
-    std::fwrite(row.data(), 1, pitch, file);
+    bytes += row;
   }
-  return std::fclose(file) == 0;
+  std::string why;
+  if (ToolApp::WriteOutputBytes(path, bytes, why)) return true;
+  std::fprintf(stderr, "%s\n", why.c_str());
+  return false;
 }
 
 INT_PTR CALLBACK SampleProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -71,7 +73,7 @@ constexpr char kUsage[] =
     "usage: dialogsample SHOT.bmp [SECONDS]\nShows the installer's progress dialog for SECONDS (1) on a real display and writes the\n"
     "window's content to SHOT.bmp.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 2, {});
   const std::string seconds = arguments.Plain(1);
   if (!seconds.empty() && !ToolApp::IsCount(seconds)) arguments.Refuse("SECONDS is a whole number from 1 up");
@@ -97,8 +99,11 @@ int main(int argc, char** argv) {
   Pump(dialog, seconds.empty() ? 1000 : static_cast<DWORD>(std::atoi(seconds.c_str()) * 1000));
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
-  const bool shot = VostCaptureWindow(dialog, pixels, width, height) && WriteBmp(shotFile, pixels, width, height);
-  if (!shot) std::fprintf(stderr, "no screenshot: %s\n", VostIsHeadless() ? "no display" : "capture failed");
+  const bool captured = VostCaptureWindow(dialog, pixels, width, height);
+  if (!captured) std::fprintf(stderr, "no screenshot: %s\n", VostIsHeadless() ? "no display" : "capture failed");
+  const bool shot = captured && WriteBmp(shotFile, pixels, width, height);
   DestroyWindow(dialog);
   return shot ? 0 : 1;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

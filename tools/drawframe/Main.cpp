@@ -170,7 +170,7 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: drawframe [--frames N] [--shot F] [--image P] [--text] [--overlay]\nThe Direct3D draw frame in a window: a blended quad crossing a changing colour, until the\nwindow is closed or for N frames.\n  --shot F    writes the last frame to F as BMP (after 60 frames unless --frames says)\n  --image P   also draws the picture P with each blend stem and rotated\n  --text      also draws a line of Japanese text\n  --overlay   also shows the diagnostics overlay (F8)\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0,
                                           {{"--frames", 1, true}, {"--shot", 1}, {"--image", 1}, {"--text"}, {"--overlay"}});
   DemoOptions options;
@@ -187,3 +187,5 @@ int main(int argc, char** argv) {
       ToolApp::RunToolApp<CDrawFrameDemo>("VostGameSDK4th Direct3D", kWidth, kHeight, options, !options.shot.empty());
   return g_ImageNotLoaded ? 1 : exitCode;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

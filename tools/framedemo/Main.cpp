@@ -93,8 +93,10 @@ class CDemoApp : public AppFrame::CGameAppBase {
   ~CDemoApp() override { Stop(); }
 
   void Main() override {
-    CDemoFrame frame(m_FrameLimit);
-    frame.Run();
+    ToolApp::CarryExceptions([this] {
+      CDemoFrame frame(m_FrameLimit);
+      frame.Run();
+    });
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
     info->m_Title = WindowTitle();
@@ -118,7 +120,7 @@ constexpr char kUsage[] =
 
 // The framework's start-up order: settings, one running copy (by executable and by product),
 // the log, the application thread, then the wait for every framework thread.
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0, {{"--frames", 1, true}});
   const DWORD frameLimit = DWORD(arguments.Count("--frames", 0, 0));
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
@@ -143,3 +145,5 @@ int main(int argc, char** argv) {
   delete initializer;
   return exitCode;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

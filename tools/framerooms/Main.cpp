@@ -95,7 +95,7 @@ class CRoomsFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: framerooms OUT [--frames N] [--every K]\nWrites the demo data to OUT, opens the frame's music room and replay gallery and writes\nevery K-th (10) of N (300) frames to OUT/frame-NNN.bmp.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--frames", 1, true}, {"--every", 1, true}});
   Options options;
   options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
@@ -103,3 +103,5 @@ int main(int argc, char** argv) {
   options.every = arguments.Count("--every", 0, options.every);
   return ToolApp::RunToolApp<CRoomsFrame>("framerooms", kWidth, kHeight, options);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

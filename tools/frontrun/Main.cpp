@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,7 +156,7 @@ constexpr int kFrameLimit = 3000;  // a stuck run still ends
 constexpr char kUsage[] =
     "usage: frontrun OUT\nRuns the game as a fresh user (OUT/home) on the demo data (OUT/data) with clicks at set\nframes, from the first-start screen to the exit question, and writes ten pictures to OUT.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
   const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
   const std::filesystem::path data = out / "data", home = out / "home";
@@ -165,7 +164,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(home);
   // The demo's own settings lines; the game reads them from the folder it starts in.
   const std::filesystem::path base = out / "base.ini";
-  std::ofstream(base) << "AppName VelmoraFrontRun\r\nUserDataDirectory Tolbin\\Velmora\r\nFPS 60\r\n";
+  std::string why;
+  if (!ToolApp::WriteOutputBytes(base, "AppName VelmoraFrontRun\r\nUserDataDirectory Tolbin\\Velmora\r\nFPS 60\r\n", why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
   if (!DemoData::WriteDemoData(data.string(), base.string())) {
     std::fprintf(stderr, "the demo data could not be written to %s\n", data.string().c_str());
     return 1;
@@ -176,3 +179,5 @@ int main(int argc, char** argv) {
   std::printf("%d pictures written to %s\n", g_Written, g_Out.c_str());
   return g_Written == kShots ? 0 : 1;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

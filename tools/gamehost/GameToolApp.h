@@ -9,6 +9,7 @@
 #include "sdk/base/thread/ThreadManager.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/sound/DirectSound.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/gamehost/WrappedScene.h"
 
 #include <string>
@@ -31,9 +32,11 @@ class CGameToolAppBase : public Velmora::CMyAppBase {
   void Main() override {
     // Without a window manager nobody gives the window the focus, which the game waits for.
     VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
-    Velmora::CApp game(&m_Factory, kFrameLimit);
-    RunningGame() = &game;
-    game.Run();
+    CarryExceptions([this] {
+      Velmora::CApp game(&m_Factory, kFrameLimit);
+      RunningGame() = &game;
+      game.Run();
+    });
     RunningGame() = nullptr;
   }
 

@@ -139,4 +139,6 @@ class CMenuFramesFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: menuframes OUT\nWrites the demo data to OUT/data and the menu widgets' frames to OUT/menu-NNN.bmp.\n";
 
-int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CMenuFramesFrame>(argc, argv, kUsage, "menuframes", kWidth, kHeight); }
+static int ToolMain(int argc, char** argv) { return ToolApp::RunDemoFrames<CMenuFramesFrame>(argc, argv, kUsage, "menuframes", kWidth, kHeight); }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -126,7 +126,7 @@ constexpr char kUsage[] =
     "usage: menuscenes OUT\nWrites, for 1280x720 and 800x600, the demo data and a user folder to OUT/<size>/data and\n"
     "OUT/<size>/user, and the save and settings screens to OUT/<size>/save.bmp and settings.bmp.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
   const std::filesystem::path top = ToolApp::OutFolder(arguments.Plain(0));
   struct Size {
@@ -142,3 +142,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

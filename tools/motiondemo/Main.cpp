@@ -213,7 +213,7 @@ class CMotionDemo : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: motiondemo [--frames N] [--shots D [--every K]]\nEvery motion kind and button with a scripted mouse, in a window, until the window is\nclosed or for N frames.\n  --shots D   writes every K-th frame (30) to D/frameNNNN.bmp; ends after one round of the\n              mouse's path (200 frames) unless --frames says\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0, {{"--frames", 1, true}, {"--shots", 1}, {"--every", 1, true}});
   DemoOptions options;
   if (arguments.Has("--shots")) options.shots = ToolApp::OutFolder(arguments.Value("--shots")).string();
@@ -222,3 +222,5 @@ int main(int argc, char** argv) {
   return ToolApp::RunToolApp<CMotionDemo>("VostGameSDK4th motions and buttons", kWidth, kHeight, options,
                                           !options.shots.empty());
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -80,9 +80,11 @@ class CMovieFramesApp : public AppFrame::CGameAppBase {
   CMovieFramesApp(std::string movie, std::string shots) : m_Movie(std::move(movie)), m_Shots(std::move(shots)) {}
   ~CMovieFramesApp() override { Stop(); }
   void Main() override {
-    CMovieFrame frame(m_Movie, m_Shots);
-    frame.Run();
-    m_Failed = frame.Failed();
+    ToolApp::CarryExceptions([this] {
+      CMovieFrame frame(m_Movie, m_Shots);
+      frame.Run();
+      m_Failed = frame.Failed();
+    });
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
     info->m_Title = "VostGameSDK4th Movie";
@@ -105,12 +107,18 @@ constexpr char kUsage[] =
     "  --movie FILE    plays FILE into a texture; writes PREFIX-1.bmp to -3.bmp (movie-N.bmp in the\n"
     "                  folder it is started in by default) at 0.5, 1.5 and 2.5 s\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0, {{"--make", 1}, {"--movie", 1}, {"--shots", 1}});
   if (!arguments.Has("--make") && !arguments.Has("--movie")) arguments.Refuse("--make or --movie is needed");
   const std::string make = ToolApp::OutFile(arguments.Value("--make"));
   const std::string movie = ToolApp::StartedInPath(arguments.Value("--movie"));
-  const std::string shots = ToolApp::OutFile(arguments.Value("--shots", 0, "movie"));
+  // PREFIX begins the shots' names: a folder of that name is no file in their way.
+  const std::string shots = ToolApp::StartedInPath(arguments.Value("--shots", 0, "movie"));
+  if (const std::string why = movie.empty() ? "" : ToolApp::InputRefusal(movie); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
+  if (!movie.empty()) ToolApp::OutFolder(std::filesystem::path(shots).parent_path().string());
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   int exitCode = 0;
   if (!make.empty()) {
@@ -119,7 +127,9 @@ int main(int argc, char** argv) {
     recipe.colours = {0xFF0000, 0x00FF00, 0x0000FF};
     recipe.framesPerColour = 30;
     recipe.audioCodec = "wmav2";
-    if (!ToolApp::NoteWritten(MultimediaTesting::WriteMovie(make, recipe))) std::fprintf(stderr, "%s not written\n", make.c_str());
+    std::string why;
+    const auto write = [&recipe](const std::string& path) { return MultimediaTesting::WriteMovie(path, recipe); };
+    if (!ToolApp::NoteWritten(ToolApp::WriteOutput(make, write, why))) std::fprintf(stderr, "%s\n", why.c_str());
   }
   if (!movie.empty()) {
     Timer::CTimerInitializer::GetInstance();
@@ -131,3 +141,5 @@ int main(int argc, char** argv) {
   delete initializer;
   return ToolApp::WroteAllAskedFor() ? exitCode : 1;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -120,4 +120,6 @@ class CMsgWinFramesFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: msgwinframes OUT\nWrites the demo data to OUT/data and the message window's frames to OUT/msgwin-NNN.bmp.\n";
 
-int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CMsgWinFramesFrame>(argc, argv, kUsage, "msgwinframes", kWidth, kHeight); }
+static int ToolMain(int argc, char** argv) { return ToolApp::RunDemoFrames<CMsgWinFramesFrame>(argc, argv, kUsage, "msgwinframes", kWidth, kHeight); }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -8,6 +8,7 @@
 #include "sdk/base/file/PakFileSource.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/util/PathUtil.h"
+#include "tools/common/OutputFile.h"
 #include "tools/common/WholeFile.h"
 
 namespace VostGameSDK4th::Tools {
@@ -42,9 +43,22 @@ bool PlatformPath(const fs::path& path, std::string& windows) {
   return !error && Utf8ToShiftJis(absolute.string(), windows);
 }
 
-PackResult WriteArchive(PakWrite written, const fs::path& archive, PackResult result) {
+// Writes the archive through `write` (given the platform's name of the file to make) as every
+// tool writes a file: whole beside the target, then renamed over it; never over a folder or link.
+template <class Write>
+PackResult WriteArchive(const Write& write, const fs::path& archive, PackResult result) {
+  std::string target, why;
+  if (!PlatformPath(archive, target)) return Failure(archive.string() + " has no Shift-JIS name");
+  PakWrite written = PakWrite::kCannotWrite;
+  const bool made = ToolApp::WriteOutput(
+      archive,
+      [&](const std::string& temporary) {
+        written = PlatformPath(temporary, target) ? write(target) : PakWrite::kCannotWrite;
+        return written == PakWrite::kWritten;
+      },
+      why);
   if (written == PakWrite::kUnstorable) return Failure("a name is too long, or the archive exceeds 4 GiB");
-  if (written == PakWrite::kCannotWrite) return Failure("cannot write " + archive.string());
+  if (!made) return Failure(why);
   result.ok = true;
   return result;
 }
@@ -142,20 +156,19 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files) {
 PackResult PackFolder(const fs::path& folder, const fs::path& archive) {
   std::vector<PakFile> files;
   PackResult result = CollectFolder(folder, files);
-  std::string target;
   if (!result.ok) return result;
-  if (!PlatformPath(archive, target)) return Failure(archive.string() + " has no Shift-JIS name");
-  return WriteArchive(WriteDirectoryArchive(target, files), archive, result);
+  return WriteArchive([&files](const std::string& target) { return WriteDirectoryArchive(target, files); }, archive,
+                      result);
 }
 
 PackResult PackFile(const fs::path& file, const fs::path& archive) {
   PakFile stored;
-  std::string target;
   if (!Utf8ToShiftJis(file.filename().string(), stored.name)) return Failure(file.string() + " has no Shift-JIS name");
+  if (const std::string why = ToolApp::InputRefusal(file); !why.empty()) return Failure(why);
   if (!ReadWholeFile(file, stored.data)) return Failure("cannot read " + file.string());
   if (stored.data.empty()) return Failure(file.string() + " is empty");
-  if (!PlatformPath(archive, target)) return Failure(archive.string() + " has no Shift-JIS name");
-  return WriteArchive(WriteSingleFileArchive(target, stored), archive, {});
+  return WriteArchive([&stored](const std::string& target) { return WriteSingleFileArchive(target, stored); }, archive,
+                      {});
 }
 
 PackResult ListArchive(const fs::path& archive, std::vector<PakEntry>& entries, bool& directory) {

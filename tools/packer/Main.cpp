@@ -59,7 +59,7 @@ int List(const fs::path& archive) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 2, 3, {});
   const std::string command = arguments.Plain(0);
   const fs::path first = arguments.Plain(1);
@@ -71,3 +71,5 @@ int main(int argc, char** argv) {
   if (command == "extract" && hasSecond) return Report(ExtractArchive(first, second));
   arguments.Refuse(command == "extract" ? "extract needs <archive> and <folder>" : "unknown command " + command);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

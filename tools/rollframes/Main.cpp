@@ -86,4 +86,6 @@ class CRollFramesFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: rollframes OUT\nWrites the demo data to OUT/data and the staff roll of each ending to\nOUT/roll-E-logo.bmp, OUT/roll-E-credits.bmp and OUT/roll-E-crossfade.bmp.\n";
 
-int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CRollFramesFrame>(argc, argv, kUsage, "rollframes", kWidth, kHeight); }
+static int ToolMain(int argc, char** argv) { return ToolApp::RunDemoFrames<CRollFramesFrame>(argc, argv, kUsage, "rollframes", kWidth, kHeight); }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -145,9 +145,11 @@ class CSceneFramesFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: sceneframes OUT [--size W H]\nWrites a scene jump through a cross-fade to OUT/frame-NN.bmp, at 640 x 480 or W x H.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
   const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {640, 480});
   const Options options{ToolApp::OutFolder(arguments.Plain(0)).string(), size.width, size.height};
   return ToolApp::RunToolApp<CSceneFramesFrame>("VostGameSDK4th scenes", size.width, size.height, options);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -243,15 +243,20 @@ class CDemoFrame : public AppFrame::CAppFrame {
     if (Reports().Error().empty()) std::printf("%d frames written to %s\n", written, TheRequest().out.c_str());
   }
 
+  static bool _WriteThumbnail(VostGameSDK4th::GameFrameWithScript::CGameFrameWithScript& frame, const std::string& file) {
+    std::string why;
+    const auto write = [&frame](const std::string& path) { return G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), path); };
+    if (ToolApp::WriteOutput(file, write, why)) return true;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return false;
+  }
+
   // The frame's save, load or question of this step.
   static void _Play(VostGameSDK4th::GameFrameWithScript::CGameFrameWithScript& frame, Step step, const std::string& slot) {
     const std::string& out = TheRequest().out;
     if (step == Step::kSave) {
       std::printf("save %s, thumbnail %s\n", frame.SaveGame(slot) ? "written" : "failed",
-                  frame.CreateSaveSmallImage() &&
-                          G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), out + "/thumbnail.bmp")
-                      ? "written"
-                      : "failed");
+                  frame.CreateSaveSmallImage() && _WriteThumbnail(frame, out + "/thumbnail.bmp") ? "written" : "failed");
     }
     if (step == Step::kLoad) std::printf("load %s\n", frame.LoadGame(slot) ? "done" : "failed");
     if (step == Step::kAsk) {
@@ -285,10 +290,21 @@ bool FindScene(Request& request) {
 bool SettleSceneFrames(const Request& request, bool failed, bool outWasThere, bool dataWasThere) {
   std::error_code error;
   if (!failed) {
-    for (const fs::directory_entry& frame : fs::directory_iterator(request.frames, error))
-      fs::rename(frame.path(), fs::path(request.out) / frame.path().filename(), error);
+    // Each frame moved as the tools write a file: never over a folder, link or FIFO.
+    bool moved = true;
+    for (const fs::directory_entry& frame : fs::directory_iterator(request.frames, error)) {
+      const fs::path target = fs::path(request.out) / frame.path().filename();
+      std::string why = ToolApp::OutputRefusal(target);
+      if (why.empty()) {
+        fs::rename(frame.path(), target, error);
+        if (error) why = target.string() + ": cannot be written (" + error.message() + ")";
+      }
+      if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+      moved = moved && why.empty();
+      error.clear();
+    }
     fs::remove_all(request.frames, error);
-    return !error;
+    return moved && !error;
   }
   fs::remove_all(dataWasThere ? request.frames : request.data, error);
   if (!outWasThere) fs::remove(request.out, error);
@@ -304,7 +320,7 @@ constexpr char kUsage[] =
     "\"scene\") over the demo data in OUT/data instead. --files lays the files of FOLDER over the\n"
     "demo data first (FOLDER/pg/mine.bmp is the script's pg\\\\mine.bmp).\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1,
                                           {{"--frames", 1, true}, {"--scene", 1}, {"--files", 1}});
   Request& request = TheRequest();
@@ -351,3 +367,5 @@ int main(int argc, char** argv) {
   if (request.frames.empty() && !scriptError.empty() && !outWasThere) fs::remove_all(request.out, error);
   return scriptError.empty() ? exitCode : 1;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -112,16 +112,24 @@ int Check(const std::filesystem::path& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 1, {{"--check", 1}, {"--plain", 0}});
   g_fused = !arguments.Has("--plain");
-  if (arguments.Has("--check") == !arguments.Plain(0).empty()) arguments.Refuse("give FILE.nut or --check FOLDER");
-  if (arguments.Has("--check")) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(arguments.Value("--check"), error))
-      arguments.Refuse(arguments.Value("--check") + ": not a folder");
-    return Check(arguments.Value("--check"));
+  if (!arguments.Has("--check")) {
+    if (arguments.Plain(0).empty()) arguments.Refuse("give FILE.nut or --check FOLDER");
+    const std::string file = arguments.Plain(0);
+    if (const std::string why = ToolApp::InputRefusal(file); !why.empty()) {
+      std::cerr << why << "\n";
+      return 1;
+    }
+    return Run(file, file) ? 0 : 1;
   }
-  const std::string file = arguments.Plain(0);
-  return Run(file, file) ? 0 : 1;
+  if (!arguments.Plain(0).empty())
+    arguments.Refuse("\"" + arguments.Plain(0) + "\" is one word too many (--check runs the scripts of its FOLDER)");
+  std::error_code error;
+  if (!std::filesystem::is_directory(arguments.Value("--check"), error))
+    arguments.Refuse(arguments.Value("--check") + ": not a folder");
+  return Check(arguments.Value("--check"));
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

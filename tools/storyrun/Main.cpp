@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -213,7 +212,7 @@ constexpr int kFrameLimit = 5000;  // a stuck run still ends
 constexpr char kUsage[] =
     "usage: storyrun OUT\nPlays the story from the demo's game folder (OUT/game) as a fresh user (OUT/home) and writes\nmessage.bmp, glasses.bmp, title-question.bmp, thumbnail.bmp and after-window-change.bmp to OUT.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
   const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
@@ -221,7 +220,11 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   const std::filesystem::path base = out / "base.ini";
-  std::ofstream(base) << "AppName VelmoraStoryRun\r\nUserDataDirectory Tolbin\\Velmora\r\nFPS 60\r\n";
+  std::string why;
+  if (!ToolApp::WriteOutputBytes(base, "AppName VelmoraStoryRun\r\nUserDataDirectory Tolbin\\Velmora\r\nFPS 60\r\n", why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
   // The glasses content counts only from its archive: the game runs from the laid-out folder.
   std::string error;
   if (!DemoData::WriteDemoData(data.string(), base.string(), error) ||
@@ -235,3 +238,5 @@ int main(int argc, char** argv) {
   std::printf("%d pictures written to %s\n", g_Written, g_Out.c_str());
   return g_Written == kPictures ? 0 : 1;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -198,7 +198,7 @@ constexpr char kUsage[] =
     "text form or compiled), writing the frames a player sees to OUT/talk-NNNN.bmp. --files lays the\n"
     "files of FOLDER over the demo data first (FOLDER/bg/mine.bmp is the script's bg\\\\mine.bmp).\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}, {"--files", 1}});
   const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
   if (!ownFiles.empty() && !std::filesystem::is_directory(ownFiles)) {
@@ -221,3 +221,5 @@ int main(int argc, char** argv) {
   RemoveEarlierFrames(out);
   return ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight, ownFiles);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

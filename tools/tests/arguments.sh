@@ -10,10 +10,10 @@ set -u
 # line: the word its first line of stderr must name
 declare -A refused=(
   [velmora_program]=$'--bogus # --bogus\n--frames # --frames\n--frames 0 # 0\n--frames abc # abc\n--frames 60 extra # extra\nmore --frames 10 # more\n--frames 30 --frames 40 # --frames\nSCRIPT_TOOL_EXECUTE --frames # --frames'
-  [sqrun]=$'\'\'\n--bogus\n--check\na.nut b.nut\n--check dir a.nut\n--check nothere'
+  [sqrun]=$'\'\'\n--bogus\n--check\na.nut b.nut\n--check dir a.nut # a.nut\n--check nothere\n--check dir extra # extra'
   [vostpack]=$'\'\'\ndir\nbogus a # bogus\nextract a.pak\ndir a b c # c\n--bogus dir a # --bogus'
-  [vosttalk]=$'\'\'\nasm a.txt\nbogus a\ndis a b c\n--bogus dis a'
-  [vostscripteditor]=$'--bogus\n--block\n--seconds 0\n--seconds x\n--run'
+  [vosttalk]=$'\'\'\nasm a.txt\nbogus a # bogus\nbogus # bogus\ndis a b c\n--bogus dis a'
+  [vostscripteditor]=$'--bogus\n--block\n--seconds 0\n--seconds x\n--run\n--block \'\' # --block\n--request $(printf a%.0s {1..260}) # --request'
   [makedemodata]=$'\'\'\n--base\nout --game\nout --bogus\nout other'
   [demopreview]=$'\'\'\ndata\ndata out more\n--bogus data out'
   [drawframe]=$'out # out\n--frames\n--frames -1 # -1\n--shot\n--bogus # --bogus\n--frames 30 --frames 40 # --frames'
@@ -21,9 +21,9 @@ declare -A refused=(
   [motiondemo]=$'out\n--frames 0\n--every x\n--shots\n--bogus'
   [framedemo]=$'out # out\n--frames\n--frames 1x # 1x\n--bogus # --bogus\n--frames 30 --frames 40 # --frames'
   [dialogsample]=$'\'\'\nshot.bmp 0\nshot.bmp x\nshot.bmp 1 more\n--bogus shot.bmp'
-  [transframes]=$'\'\'\nout --only\nout other\nout --bogus'
-  [sceneframes]=$'\'\'\nout --size 640\nout --size 0 480\nout --size x y\nout --bogus'
-  [cgframes]=$'\'\'\nout --size 640\nout --size 640 -1\nout --bogus'
+  [transframes]=$'\'\'\nout --only\nout other\nout --bogus\nout --only \'\' # --only'
+  [sceneframes]=$'\'\'\nout --size 640\nout --size 0 480\nout --size x y\nout --bogus\nout --size 99999 99999 # 99999'
+  [cgframes]=$'\'\'\nout --size 640\nout --size 640 -1\nout --bogus\nout --size 99999 99999 # 99999'
   [scriptframedemo]=$'\'\'\nout --frames\nout --frames 0\nout --frames abc # abc\nout --frames 30 --frames 40 # --frames\nout --scene\nout --files\nout other # other\nout --bogus # --bogus'
   [framerooms]=$'\'\'\nout --frames\nout --every 0\nout --bogus'
   [configscenedemo]=$'\'\'\nout other\nout --bogus'
@@ -34,7 +34,7 @@ declare -A refused=(
   [choicedemo]=$'\'\'\nout --bogus'
   [cgfxframes]=$'\'\'\nout --bogus'
   [cgmanframes]=$'\'\'\nout other\nout --bogus'
-  [atmosframes]=$'\'\'\nout --size 1\nout --size a b\nout --bogus'
+  [atmosframes]=$'\'\'\nout --size 1\nout --size a b\nout --bogus\nout --size 99999 480 # 99999'
   [rollframes]=$'\'\'\nout --bogus'
   [battleframes]=$'\'\'\nout --bogus'
   [frontrun]=$'\'\'\nout --bogus'
@@ -72,8 +72,18 @@ check() { # name program expected-exit stream(stdout|stderr) arguments...
   fi
 }
 
+# name: what its usage must say (its lines joined by blanks)
+declare -A usage_says=(
+  [velmora_program]='With SCRIPT_TOOL_EXECUTE as its first word other than --frames N'
+)
+
 for pair in "$@"; do
   name=${pair%%=*} program=${pair#*=}
+  if [ -n "${usage_says[$name]+set}" ] &&
+      ! (cd "$scratch" && "$program" --help 2>/dev/null) | tr '\n' ' ' | grep -qF "${usage_says[$name]}"; then
+    echo "FAIL $name: the usage does not say \"${usage_says[$name]}\""
+    failures=$((failures + 1))
+  fi
   [ -n "${refused[$name]+set}" ] || { echo "FAIL $name: not in the table"; failures=$((failures + 1)); continue; }
   named=""
   check "$name" "$program" 0 stdout --help

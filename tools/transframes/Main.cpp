@@ -227,7 +227,7 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
 constexpr char kUsage[] =
     "usage: transframes OUT [--only TEXT]\nWrites every screen transition's frames to OUT/<effect>-<level>.bmp and OUT/rule.bmp,\nor only those of the effects whose name contains TEXT.\n";
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--only", 1}});
   Options options;
   options.only = arguments.Value("--only");
@@ -239,3 +239,5 @@ int main(int argc, char** argv) {
   options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
   return ToolApp::RunToolApp<CTransFramesFrame>("VostGameSDK4th transitions", options.width, options.height, options);
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

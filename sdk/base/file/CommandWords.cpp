@@ -52,7 +52,10 @@ int CCommandWords::_TakeOption(int argc, const char* const* argv, int at, std::s
     }
     std::vector<std::string> values(argv + at + 1, argv + at + 1 + option.values);
     for (const std::string& value : values)
-      if (option.counted && !IsCount(value)) _Refuse(name + " takes a whole number from 1 up, not \"" + value + "\"");
+      if (option.counted && !IsCount(value))
+        _Refuse(name + " takes a whole number from 1 up, not \"" + value + "\"");
+      else if (value.empty())
+        _Refuse(name + " needs a value, not an empty word");
     m_Values.emplace(name, std::move(values));
     return at + option.values;
   }

@@ -1,7 +1,7 @@
 // The words a program is started with, read by one rule for the game and every tool: `--help`
 // (or `-h`) anywhere asks for the usage and nothing else; otherwise each word refused is named,
-// whether an unknown option, an option given twice, a value missing or malformed, or a word past
-// those the program takes.
+// whether an unknown option, an option given twice, a value missing, empty or malformed, or a word
+// past those the program takes.
 #pragma once
 
 #include <climits>

@@ -34,6 +34,8 @@ TEST(CommandWords, HelpAnywhereElseTheFirstWordRefusedIsNamed) {
       {{"a", "--frames", "60", "extra"}, false, "\"extra\" is one word too many"},
       {{""}, false, "an empty word"},
       {{"--out", "-x"}, false, ""},
+      {{"--out", ""}, false, "--out needs a value, not an empty word"},
+      {{"--frames", ""}, false, "--frames takes a whole number from 1 up, not \"\""},
   };
   for (const WordsCase& c : cases) {
     std::vector<const char*> argv{"program"};

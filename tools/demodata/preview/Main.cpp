@@ -7,7 +7,7 @@
 #include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(
       argc, argv,
       "usage: demopreview DATA OUT\nWrites a preview of every picture of the demo data DATA into OUT.\n", 2, 2, {});
@@ -20,3 +20,5 @@ int main(int argc, char** argv) {
   std::printf("%d previews written to %s\n", written, arguments.Plain(1).c_str());
   return written > 0 ? 0 : 1;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -4,7 +4,6 @@
 //     archives of OUT's folders, its settings and movies; DIST: a sample update distribution that
 //     gets its installer pictures
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tools/common/ToolArguments.h"
@@ -23,21 +22,25 @@ constexpr char kUsage[] =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--base", 1}, {"--game", 1}, {"--installer", 1}});
   const std::string out = arguments.Plain(0), base = arguments.Value("--base"), game = arguments.Value("--game");
   // The settings to build on are read before anything is written.
-  if (!base.empty() && !std::ifstream(base)) {
-    std::fprintf(stderr, "makedemodata: %s: cannot be read\n", base.c_str());
+  if (const std::string why = base.empty() ? "" : ToolApp::InputRefusal(base); !why.empty()) {
+    std::fprintf(stderr, "makedemodata: %s\n", why.c_str());
     return 1;
   }
+  // The folders written last are made first: one that cannot be is refused before the long work.
+  const std::string installer = arguments.Value("--installer");
+  ToolApp::OutFolder(out);
+  if (!installer.empty()) ToolApp::OutFolder(installer);
+  if (!game.empty()) ToolApp::OutFolder(game);
   std::string error;
   if (!DemoData::WriteDemoData(out, base, error)) {
     std::fprintf(stderr, "makedemodata: %s\n", error.c_str());
     return 1;
   }
   std::printf("demo data written to %s\n", out.c_str());
-  const std::string installer = arguments.Value("--installer");
   if (!installer.empty()) {
     if (!DemoData::WriteInstallerPictures(ToolApp::OutFolder(installer).string())) {
       std::fprintf(stderr, "makedemodata: the installer's pictures could not all be written to %s\n", installer.c_str());
@@ -53,3 +56,5 @@ int main(int argc, char** argv) {
   std::printf("game folder laid out in %s\n", game.c_str());
   return 0;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -77,12 +77,16 @@ int Outcome(HANDLE game, bool reportedEnd) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   // What follows --run is the game's command line, not ours.
   const int run = int(std::find(argv, argv + argc, std::string("--run")) - argv);
   const ToolApp::CToolArguments arguments(run, argv, kUsage, 0, 0, {{"--block", 1}, {"--request", 1}, {"--seconds", 1, true}});
   const std::string block = arguments.Value("--block", 0, CScriptToolInterface::kMappingName);
   const std::string request = arguments.Value("--request");
+  constexpr size_t kLongestRequest = CScriptToolInterface::kScriptNameSize - 1;  // its NUL ends it in the block
+  if (request.size() > kLongestRequest)
+    arguments.Refuse("--request takes a script name of " + std::to_string(kLongestRequest) + " bytes at most, not " +
+                     std::to_string(request.size()));
   const int seconds = arguments.Count("--seconds", 0, 60);
   const std::vector<std::string> game(argv + std::min(run + 1, argc), argv + argc);
   if (run < argc && game.empty()) arguments.Refuse("--run needs PROGRAM");
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!request.empty() && !editor.Request(request)) {
-    std::cerr << "cannot request " << request << " (259 bytes at most)\n";
+    std::cerr << "cannot request " << request << " through the shared block " << block << "\n";
     return 1;
   }
   HANDLE started = game.empty() ? nullptr : StartGame(game);
@@ -137,3 +141,5 @@ int main(int argc, char** argv) {
   CloseHandle(started);
   return outcome;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -10,21 +10,21 @@
 
 using namespace VostGameSDK4th::Tools;
 
-int main(int argc, char** argv) {
+static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(
       argc, argv,
       "usage: vosttalk asm SOURCE.txt SCRIPT     assembles the text form into a compiled script\n"
       "       vosttalk dis SCRIPT [SOURCE.txt]   writes the text form (to standard output without a name)\n",
-      2, 3, {});
+      1, 3, {});
+  // The command is named when it is not one, however many words follow it.
   const std::string verb = arguments.Plain(0);
+  if (verb != "asm" && verb != "dis") arguments.Refuse("unknown command " + verb);
+  if (arguments.Plain(verb == "asm" ? 2 : 1).empty())
+    arguments.Refuse(verb == "asm" ? "asm needs SOURCE.txt and SCRIPT" : "dis needs SCRIPT");
   std::string message, text;
   // The folder of the file to write is made once the file to read is there.
-  const auto outFile = [&arguments]() {
-    std::error_code error;
-    if (std::filesystem::exists(arguments.Plain(1), error)) ToolApp::OutFile(arguments.Plain(2));
-  };
-  if (verb == "asm" && !arguments.Plain(2).empty()) {
-    outFile();
+  if (ToolApp::InputRefusal(arguments.Plain(1)).empty()) ToolApp::OutFile(arguments.Plain(2));
+  if (verb == "asm") {
     // Warnings name what the player would ignore or miss; the script is written all the same,
     // since the player runs it as the table of commands says.
     std::vector<std::string> warnings;
@@ -34,15 +34,14 @@ int main(int argc, char** argv) {
       std::printf("%s written\n", arguments.Plain(2).c_str());
       return 0;
     }
-  } else if (verb == "dis") {
-    outFile();
+  } else {
     if (DisassembleTalkScriptFile(arguments.Plain(1), arguments.Plain(2), text, message)) {
       if (arguments.Plain(2).empty()) std::fwrite(text.data(), 1, text.size(), stdout);
       return 0;
     }
-  } else {
-    arguments.Refuse(verb == "asm" ? "asm needs SOURCE.txt and SCRIPT" : "unknown command " + verb);
   }
   std::fprintf(stderr, "vosttalk: %s\n", message.c_str());
   return 1;
 }
+
+int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

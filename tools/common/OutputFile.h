@@ -1,0 +1,174 @@
+// The files every program of tools/ reads and writes. A file is written whole under a name of its
+// own beside its target, then renamed over the target, so that a failure at any step (open,
+// write, close, rename) leaves the target as it was and nothing beside it. A folder, link, FIFO or
+// device where a file is read or written is refused, named, and never opened.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "tools/common/WholeFile.h"
+
+namespace ToolApp {
+
+namespace fs = std::filesystem;
+
+// What a path holds, as a person says it.
+inline const char* KindName(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::symlink: return "a link";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    default: return "not a plain file";
+  }
+}
+
+// "PATH: is a folder, not a file" for a path that holds no plain file; "" when it holds one.
+inline std::string KindRefusal(const fs::path& path, fs::file_status status) {
+  if (status.type() == fs::file_type::regular) return "";
+  return path.string() + ": is " + KindName(status.type()) + ", not a file";
+}
+
+// Why `path` cannot be read as a file (missing, or a folder, FIFO or device; a link to a file is
+// read); "" when it can.
+inline std::string InputRefusal(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return path.string() + ": cannot be read";
+  if (error) return path.string() + ": " + error.message();
+  return KindRefusal(path, status);
+}
+
+// Why a written file cannot take the place of `path` (a folder, link, FIFO or device is there);
+// "" when nothing or a plain file is.
+inline std::string OutputRefusal(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_type::not_found) return "";
+  if (error) return path.string() + ": " + error.message();
+  return KindRefusal(path, status);
+}
+
+// Whether a target whose bytes the new file repeats is left alone (its time unchanged).
+enum class SameBytes { kReplace, kKeep };
+
+namespace detail {
+
+// A new, empty file beside `target` that no one else made, removed again unless kept.
+class CTemporaryBeside {
+ public:
+  explicit CTemporaryBeside(const fs::path& target) {
+    static std::atomic<unsigned> writes{0};
+    // The target's name ends it: a writer may choose the format by the extension.
+    const std::string stem = ".~" + std::to_string(getpid()) + "-";
+    for (int attempt = 0; attempt < 100 && m_Path.empty(); ++attempt) {
+      const fs::path path = target.parent_path() / (stem + std::to_string(writes++) + "-" + target.filename().string());
+      const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (file >= 0) {
+        m_Path = path;
+        m_Made = ::close(file) == 0;
+      } else if (errno != EEXIST) {
+        m_Error = std::strerror(errno);
+        return;
+      }
+    }
+  }
+  CTemporaryBeside(const CTemporaryBeside&) = delete;
+  CTemporaryBeside& operator=(const CTemporaryBeside&) = delete;
+  ~CTemporaryBeside() {
+    std::error_code ignored;
+    if (!m_Path.empty()) fs::remove(m_Path, ignored);
+  }
+
+  bool Made() const { return m_Made; }
+  const std::string& Error() const { return m_Error; }
+  const fs::path& Path() const { return m_Path; }
+  // Renames the file over `target`; false with the reason when it cannot.
+  bool Commit(const fs::path& target) {
+    if (std::rename(m_Path.c_str(), target.c_str()) != 0) {
+      m_Error = std::strerror(errno);
+      return false;
+    }
+    m_Path.clear();
+    return true;
+  }
+
+ private:
+  fs::path m_Path;
+  bool m_Made = false;
+  std::string m_Error = "no free temporary name";
+};
+
+inline bool SameFileBytes(const fs::path& first, const fs::path& second) {
+  std::error_code error;
+  if (fs::file_size(first, error) != fs::file_size(second, error) || error) return false;
+  std::string a, b;
+  return VostGameSDK4th::Tools::ReadWholeFile(first, a) && VostGameSDK4th::Tools::ReadWholeFile(second, b) && a == b;
+}
+
+}  // namespace detail
+
+// Makes `target` through `write`, which writes the whole file at the path it is given (a new,
+// empty file beside the target, made for this write alone) and says whether it did. The file then
+// takes the target's place; with SameBytes::kKeep a target of the same bytes is left alone. On
+// any failure the target stays as it was and `why` says why, naming the target.
+inline bool WriteOutput(const fs::path& target, const std::function<bool(const std::string&)>& write, std::string& why,
+                        SameBytes same = SameBytes::kReplace) {
+  why = OutputRefusal(target);
+  if (!why.empty()) return false;
+  detail::CTemporaryBeside temporary(target);
+  if (!temporary.Made()) {
+    why = target.string() + ": cannot be written (" + temporary.Error() + ")";
+    return false;
+  }
+  if (!write(temporary.Path().string())) {
+    why = target.string() + ": cannot be written";
+    return false;
+  }
+  // Checked again as late as can be: a link or folder put there meanwhile is not replaced.
+  why = OutputRefusal(target);
+  if (!why.empty()) return false;
+  std::error_code error;
+  if (same == SameBytes::kKeep && fs::exists(target, error) && detail::SameFileBytes(temporary.Path(), target))
+    return true;
+  if (!temporary.Commit(target)) {
+    why = target.string() + ": cannot be written (" + temporary.Error() + ")";
+    return false;
+  }
+  return true;
+}
+
+// The bytes written to `path`, an existing file of which it is the only writer; false when a
+// write or the close fails.
+inline bool WriteBytesInto(const std::string& path, std::string_view bytes) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (file < 0) return false;
+  bool written = true;
+  for (size_t done = 0; written && done < bytes.size();) {
+    const ssize_t count = ::write(file, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    written = count > 0;
+    if (written) done += size_t(count);
+  }
+  return ::close(file) == 0 && written;
+}
+
+// `bytes` as the file `target`, as WriteOutput makes one.
+inline bool WriteOutputBytes(const fs::path& target, std::string_view bytes, std::string& why,
+                             SameBytes same = SameBytes::kReplace) {
+  return WriteOutput(target, [bytes](const std::string& path) { return WriteBytesInto(path, bytes); }, why, same);
+}
+
+}  // namespace ToolApp

@@ -1,0 +1,149 @@
+// The writer every tool writes its files through, and the end of a run stopped by an exception.
+#include "tools/common/OutputFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tools/common/ToolArguments.h"
+
+namespace ToolApp {
+namespace {
+
+class OutputFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("vost-output-" + std::to_string(getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void Put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  static std::string Get(const fs::path& path) {
+    std::string bytes;
+    VostGameSDK4th::Tools::ReadWholeFile(path, bytes);
+    return bytes;
+  }
+  // The names in the folder, the temporaries a writer would leave among them.
+  size_t Entries() const { return size_t(std::distance(fs::directory_iterator(root), fs::directory_iterator())); }
+
+  fs::path root;
+};
+
+// What stands where the file goes: refused and left as it was, nothing left beside it.
+TEST_F(OutputFileTest, AnythingButAPlainFileWhereTheFileGoesIsRefusedAndKept) {
+  struct Place {
+    const char* name;
+    void (*make)(const fs::path& place, const fs::path& root);
+    const char* said;
+  };
+  const Place places[] = {
+      {"folder", [](const fs::path& place, const fs::path&) { fs::create_directory(place); }, "is a folder, not a file"},
+      {"link",
+       [](const fs::path& place, const fs::path& root) {
+         std::ofstream(root / "victim") << "kept";
+         fs::create_symlink("victim", place);
+       },
+       "is a link, not a file"},
+      {"dangling link", [](const fs::path& place, const fs::path&) { fs::create_symlink("nowhere", place); },
+       "is a link, not a file"},
+      {"fifo", [](const fs::path& place, const fs::path&) { ASSERT_EQ(0, ::mkfifo(place.c_str(), 0600)); },
+       "is a FIFO, not a file"},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path place = root / "out.bin";
+    p.make(place, root);
+    const size_t before = Entries();
+    std::string why;
+    EXPECT_FALSE(WriteOutputBytes(place, "new", why));
+    EXPECT_EQ(place.string() + ": " + p.said, why);
+    EXPECT_EQ(before, Entries());
+    EXPECT_EQ(fs::symlink_status(place).type() == fs::file_type::symlink, std::string(p.name).find("link") != std::string::npos);
+    if (fs::exists(root / "victim")) EXPECT_EQ("kept", Get(root / "victim"));
+  }
+}
+
+TEST_F(OutputFileTest, AFileIsReplacedWholeOrNotAtAll) {
+  const fs::path place = root / "out.bin";
+  std::string why;
+  ASSERT_TRUE(WriteOutputBytes(place, "first", why)) << why;
+  EXPECT_EQ("first", Get(place));
+  // A writer that fails leaves the earlier file and nothing beside it.
+  EXPECT_FALSE(WriteOutput(place, [](const std::string& path) { return WriteBytesInto(path, "half") && false; }, why));
+  EXPECT_EQ(place.string() + ": cannot be written", why);
+  EXPECT_EQ("first", Get(place));
+  EXPECT_EQ(1u, Entries());
+  // A writer that throws does the same.
+  EXPECT_THROW(WriteOutput(place, [](const std::string&) -> bool { throw std::runtime_error("boom"); }, why),
+               std::runtime_error);
+  EXPECT_EQ(1u, Entries());
+  ASSERT_TRUE(WriteOutputBytes(place, "second", why)) << why;
+  EXPECT_EQ("second", Get(place));
+  // Into a folder that is not there: nothing made, the reason told.
+  EXPECT_FALSE(WriteOutputBytes(root / "missing" / "out.bin", "x", why));
+  EXPECT_NE(std::string::npos, why.find("missing/out.bin: cannot be written (")) << why;
+}
+
+// A file of the same bytes is kept as it was (its time too), so nothing built from it is redone.
+TEST_F(OutputFileTest, SameBytesAreKeptWhenAsked) {
+  const fs::path place = root / "out.bin";
+  Put(place, "same");
+  const auto old = fs::last_write_time(place) - std::chrono::hours(1);
+  fs::last_write_time(place, old);
+  std::string why;
+  ASSERT_TRUE(WriteOutputBytes(place, "same", why, SameBytes::kKeep)) << why;
+  EXPECT_EQ(old, fs::last_write_time(place));
+  EXPECT_EQ(1u, Entries());
+  ASSERT_TRUE(WriteOutputBytes(place, "other", why, SameBytes::kKeep)) << why;
+  EXPECT_EQ("other", Get(place));
+}
+
+TEST_F(OutputFileTest, OnlyAPlainFileIsRead) {
+  Put(root / "plain", "x");
+  fs::create_directory(root / "folder");
+  ASSERT_EQ(0, ::mkfifo((root / "fifo").c_str(), 0600));
+  fs::create_symlink("plain", root / "link");
+  EXPECT_EQ("", InputRefusal(root / "plain"));
+  EXPECT_EQ("", InputRefusal(root / "link"));
+  EXPECT_EQ((root / "folder").string() + ": is a folder, not a file", InputRefusal(root / "folder"));
+  EXPECT_EQ((root / "fifo").string() + ": is a FIFO, not a file", InputRefusal(root / "fifo"));
+  EXPECT_EQ((root / "none").string() + ": cannot be read", InputRefusal(root / "none"));
+}
+
+int Throws(int, char**) { throw std::runtime_error("boom"); }
+int ThrowsOnAnotherThread(int, char**) {
+  std::thread([] { CarryExceptions([] { throw std::bad_alloc(); }); }).join();
+  return 0;
+}
+
+// A run stopped by an exception, on its own thread or an application thread, ends with 1 and
+// removes the folders it made for its output, not those that were there.
+TEST_F(OutputFileTest, AnExceptionEndsTheRunWithOneAndRemovesTheFoldersItMade) {
+  char name[] = "tool";
+  char* argv[] = {name, nullptr};
+  for (int (*run)(int, char**) : {Throws, ThrowsOnAnotherThread}) {
+    fs::create_directories(root / "there");
+    OutFolder((root / "there").string());
+    OutFolder((root / "made" / "out").string());
+    ASSERT_TRUE(fs::is_directory(root / "made" / "out"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, GuardedMain(1, argv, run));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, said.find("tool: stopped by an error: ")) << said;
+    EXPECT_FALSE(fs::exists(root / "made"));
+    EXPECT_TRUE(fs::is_directory(root / "there"));
+    MadeFolders().clear();
+    ThrownOnAppThread() = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace ToolApp

@@ -1,0 +1,154 @@
+#!/bin/bash
+# Where a program reads and writes, for every program that writes: a folder, a link or a FIFO
+# where its file goes, a plain file or a FIFO where its folder goes, a place it may not write, and
+# a folder or FIFO where a file it reads should be are refused with exit 1, naming the place, which
+# is left as it was (a link's file unchanged, nothing beside it, nothing else written); a missing
+# folder is made and the output written there.
+#   output_places.sh NAME=PROGRAM...     the programs of the table this build made
+set -u
+
+# name (the program's, then "-" and anything): "KIND ARGUMENTS", @ standing for the place: KIND
+# `file` for a file the program writes, `folder` for a folder it writes into, `folder-refused` for
+# one whose full run is left to the program's own tests (the refusals alone run here), `input` for
+# a file it reads.
+declare -A writes=(
+  [vosttalk]='file asm a.txt @'
+  [vosttalk-dis]='file dis a.bin @'
+  [vostpack]='file dir src @'
+  [vostpack-file]='file file single.txt @'
+  [vostpack-extract]='folder extract a.pak @'
+  [movieframes]='file --make @'
+  [drawframe]='file --frames 2 --shot @'
+  [makedemodata]='folder-refused @'
+  [makedemodata-base]='input data --base @'
+  [makedemodata-installer]='folder-refused data --installer @'
+  [makedemodata-game]='folder-refused data --game @'
+  [vosttalk-source]='input asm @ out.bin'
+  [vostpack-input]='input file @ out.pak'
+  [sqrun]='input @'
+  [movieframes-movie]='input --movie @'
+  [demopreview]='folder pictures @'
+  [transframes]='folder @ --only Trans_Fade'
+  [sceneframes]='folder @'
+  [cgframes]='folder @ --size 160 90'
+  [atmosframes]='folder @ --size 160 90'
+  [motiondemo]='folder --frames 2 --shots @'
+  [scriptframedemo]='folder-refused @'
+  [framerooms]='folder-refused @'
+  [configscenedemo]='folder-refused @'
+  [msgwinframes]='folder-refused @'
+  [talkframes]='folder-refused @'
+  [menuframes]='folder-refused @'
+  [menuscenes]='folder-refused @'
+  [choicedemo]='folder-refused @'
+  [cgfxframes]='folder-refused @'
+  [cgmanframes]='folder-refused @'
+  [rollframes]='folder-refused @'
+  [battleframes]='folder-refused @'
+  [frontrun]='folder-refused @'
+  [storyrun]='folder-refused @'
+)
+# Programs that write nothing but what a display lets them (dialogsample) or nothing at all
+# (framedemo, sqrun, vostscripteditor, the game) are not in the table.
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/output-places.XXXXXX")
+trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$scratch/home" HOME="$scratch/home"
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+# A place no one may write into: a read-only folder, or where even the superuser may not make a
+# file; "" when there is none.
+readonly_folder=$scratch/read-only
+mkdir -p "$readonly_folder" && chmod 555 "$readonly_folder"
+if touch "$readonly_folder/probe" 2>/dev/null; then
+  rm -f "$readonly_folder/probe"
+  readonly_folder=""
+  mkdir /sys/vost-probe 2>/dev/null && rmdir /sys/vost-probe || { [ -d /sys ] && readonly_folder=/sys; }
+fi
+
+# The inputs the programs read.
+inputs=$scratch/inputs
+mkdir -p "$inputs/src" "$inputs/pictures"
+printf 'Wait i0=1\n' >"$inputs/a.txt"
+printf 'single\n' >"$inputs/single.txt"
+printf 'a\n' >"$inputs/src/a.txt"
+for pair in "$@"; do
+  case ${pair%%=*} in
+    vosttalk) (cd "$inputs" && "${pair#*=}" asm a.txt a.bin >/dev/null) ;;
+    vostpack) (cd "$inputs" && "${pair#*=}" dir src a.pak >/dev/null) ;;
+    drawframe) (cd "$inputs" && "${pair#*=}" --frames 2 --shot pictures/shot.bmp >/dev/null 2>&1) ;;
+  esac
+done
+
+# One run with the place prepared as `how` says; its exit code, what it says and what the place
+# holds afterwards checked.
+run() { # name program kind how arguments...
+  local name=$1 program=$2 kind=$3 how=$4
+  shift 4
+  local folder="$scratch/run" place expected=1 words=()
+  rm -rf "$folder" && mkdir -p "$folder" && cp -r "$inputs"/. "$folder"/
+  place="$folder/place"
+  case $how in
+    folder) mkdir "$place" ;;
+    file) printf 'kept\n' >"$place" ;;
+    link) printf 'kept\n' >"$folder/victim" && ln -s victim "$place" ;;
+    fifo) mkfifo "$place" ;;
+    unwritable) place="$readonly_folder/place" ;;
+    missing) place="$folder/new/sub/place"; expected=0 ;;
+  esac
+  # The movie's format is chosen by its name.
+  [ "$name" = movieframes ] && [ "$how" = missing ] && place+=.avi
+  local before
+  before=$(cd "$folder" && find . | sort)
+  for word in "$@"; do words+=("${word//@/$place}"); done
+  (cd "$folder" && timeout 300 "$program" "${words[@]}" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null)
+  local code=$? problem=""
+  [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
+  if [ "$expected" -eq 1 ]; then
+    grep -qF "${place#"$folder/"}" "$scratch/stderr" || problem+="${problem:+; }stderr does not name the place"
+    case $how in
+      folder) [ -d "$place" ] && [ -z "$(ls -A "$place")" ] || problem+="${problem:+; }the folder was written into" ;;
+      file) [ "$(cat "$place" 2>/dev/null)" = kept ] || problem+="${problem:+; }the file in the way was changed" ;;
+      link) [ -L "$place" ] && [ "$(cat "$folder/victim")" = kept ] || problem+="${problem:+; }the link or its file was changed" ;;
+      fifo) [ -p "$place" ] || problem+="${problem:+; }the FIFO was replaced" ;;
+    esac
+    local left
+    left=$(cd "$folder" && find . -name '.~*' | head -3)
+    [ -z "$left" ] || problem+="${problem:+; }left $left"
+    [ "$kind" != input ] || [ "$(cd "$folder" && find . | sort)" = "$before" ] ||
+      problem+="${problem:+; }wrote $(cd "$folder" && find . | sort | comm -13 <(echo "$before") - | head -3 | tr '\n' ' ')"
+  elif [ "$kind" = file ]; then
+    [ -f "$place" ] && [ -s "$place" ] || problem+="${problem:+; }nothing written to new/sub"
+  else
+    [ -n "$(ls -A "$place" 2>/dev/null)" ] || problem+="${problem:+; }nothing written to new/sub"
+  fi
+  if [ -n "$problem" ]; then
+    fail "$name with $how where it writes: $problem"
+    sed 's/^/  | /' "$scratch/stderr" | tail -4
+  fi
+}
+
+checked=0
+for pair in "$@"; do
+  program_name=${pair%%=*} program=${pair#*=}
+  for name in "${!writes[@]}"; do
+    [ "${name%%-*}" = "$program_name" ] || continue
+    read -r kind arguments <<<"${writes[$name]}"
+    read -ra words <<<"$arguments"
+    checked=$((checked + 1))
+    if [ "$kind" = input ]; then
+      places=(folder fifo)
+    elif [ "$kind" = file ]; then
+      places=(folder link fifo missing)
+    else
+      places=(file fifo)
+      [ "$kind" = folder ] && places+=(missing)
+    fi
+    [ -n "$readonly_folder" ] && [ "$kind" != input ] && places+=(unwritable)
+    for how in "${places[@]}"; do run "$name" "$program" "${kind%-refused}" "$how" "${words[@]}"; done
+  done
+done
+[ -n "$readonly_folder" ] || echo "note: no place this user may not write into; those cases were left out"
+echo "$checked command lines checked, $failures failure(s)"
+[ "$failures" -eq 0 ]
