@@ -102,7 +102,7 @@ TEST(WindowTest, TheShownWindowStandsOnTheDesktop) {
       {800, 600, 800, 600, (800 - 800 - 2 * left) / 2, (600 - 600 - top - left) / 2, {0, 0, 800, 600}},
       {800, 450, 800, 600, (800 - 800 - 2 * left) / 2, (450 - 600 - top - left) / 2, {0, 0, 600, 450}},
       {800, 450, 800, 450, 0, (450 - 450 + top - left) / 2, {0, 0, 800, 450}},
-      {640, 480, 1280, 720, 0, 0, {0, 0, 640, 360}},
+      {640, 480, 1280, 720, 0, 0, {0, top, 640, 360}},  // as wide as the desktop: its left edge
       // Fits where it is: kept.
       {1920, 1080, 800, 600, 557, 227, {557 + left, 227 + top, 800, 600}},
       // Partly off the bottom right, and off the top left.
