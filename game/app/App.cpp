@@ -150,11 +150,13 @@ void CApp::_StartUp() {
 }
 
 void CApp::_ProbeWindowSizes() {
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  // What fits is measured against the room a window has on the desktop, beside the window
+  // manager's panels and its frame, not the whole screen.
+  bool usable[kWindowSizeCount];
+  UsableWindowSizes(GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN), usable);
   auto* direct3D = m_DrawFrame.GetDirect3D8();
   for (int i = 0; i < kWindowSizeCount; ++i) {
-    m_ConfigData.GlobalData[GLOBAL_DESKTOP_PROBE + i] =
-        CChangeWindowManager::IsEnableWindowSize(screenWidth, i, screenHeight) ? 0 : 1;
+    m_ConfigData.GlobalData[GLOBAL_DESKTOP_PROBE + i] = usable[i] ? 0 : 1;
     m_ConfigData.GlobalData[GLOBAL_MODE_PROBE + i] =
         direct3D && direct3D->IsDisplayMode(UINT(kWindowSizes[i].width), UINT(kWindowSizes[i].height)) ? 1 : 0;
   }
@@ -377,6 +379,8 @@ void CApp::_RetryPendingChange() {
 
 void CApp::_FinishWindowChange() {
   m_ConfigData.SetScreenSize();
+  // The window manager's frame may be known only since the window was last shown.
+  _ProbeWindowSizes();
   CreateTalkManager();
   CChangeWindowManager::GetInstance().NotifyPostChange();
   CChangeWindowManager::GetInstance().NotifyReload();

@@ -26,7 +26,7 @@ void CChangeWindowType::GetInitialClientSize(int& width, int& height) {
   // where it fits the desktop.
   const auto& config = m_ConfigData.ConfigData;
   m_WindowType = FittingWindowType(SavedWindowChoice(config[CONFIG_CHOSEN_WINDOW_TYPE], config[CONFIG_WINDOW_TYPE]),
-                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+                                   GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
   if (m_WindowType == WINDOW_1280x720) {
     // Only here does type 0 take its size from the settings.
     width = CInitializerScript::GetInt("WindowWidth");

@@ -25,22 +25,33 @@ int WindowSizeIndex(int type) {
   return -1;
 }
 
-int FittingWindowType(int type, const bool (&fits)[kWindowSizeCount]) {
-  const int index = WindowSizeIndex(type);
-  if (index < 0 || fits[index]) return type;
-  int largest = -1, smallest = 0;
-  auto area = [](int i) { return kWindowSizes[i].width * kWindowSizes[i].height; };
-  for (int i = 0; i < kWindowSizeCount; ++i) {
-    if (fits[i] && (largest < 0 || area(i) > area(largest))) largest = i;
-    if (area(i) < area(smallest)) smallest = i;
-  }
-  return kWindowSizes[largest >= 0 ? largest : smallest].type;
+void UsableWindowSizes(int roomWidth, int roomHeight, bool (&usable)[kWindowSizeCount]) {
+  const bool noneFits = IsRoomBelowEveryWindowSize(roomWidth, roomHeight);
+  for (int i = 0; i < kWindowSizeCount; ++i)
+    usable[i] = noneFits ? i % 3 == 2 : CChangeWindowManager::IsEnableWindowSize(roomWidth, i, roomHeight);
 }
 
-int FittingWindowType(int type, int screenWidth, int screenHeight) {
-  bool fits[kWindowSizeCount];
-  for (int i = 0; i < kWindowSizeCount; ++i) fits[i] = CChangeWindowManager::IsEnableWindowSize(screenWidth, i, screenHeight);
-  return FittingWindowType(type, fits);
+bool IsRoomBelowEveryWindowSize(int roomWidth, int roomHeight) {
+  for (int i = 0; i < kWindowSizeCount; ++i)
+    if (CChangeWindowManager::IsEnableWindowSize(roomWidth, i, roomHeight)) return false;
+  return true;
+}
+
+int FittingWindowType(int type, const bool (&usable)[kWindowSizeCount]) {
+  const int index = WindowSizeIndex(type);
+  if (index < 0 || usable[index]) return type;
+  // Each shape's sizes stand largest first in the table.
+  const int shape = index / 3;
+  for (int tried : {shape, 1 - shape})
+    for (int i = tried * 3; i < tried * 3 + 3; ++i)
+      if (usable[i]) return kWindowSizes[i].type;
+  return kWindowSizes[shape * 3 + 2].type;
+}
+
+int FittingWindowType(int type, int roomWidth, int roomHeight) {
+  bool usable[kWindowSizeCount];
+  UsableWindowSizes(roomWidth, roomHeight, usable);
+  return FittingWindowType(type, usable);
 }
 
 CChangeWindowManager& CChangeWindowManager::GetInstance() {

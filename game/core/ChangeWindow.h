@@ -37,12 +37,18 @@ bool GetWindowTypeSize(int type, int& width, int& height);
 // The size index 0..5 of a window type; -1 for codes outside the table.
 int WindowSizeIndex(int type);
 
-// The window type shown for `type` where size index i fits the desktop when fits[i]: the type
-// itself where it fits (or is none of the six), else the largest size that fits, else the
-// smallest of all.
-int FittingWindowType(int type, const bool (&fits)[kWindowSizeCount]);
-// The same on a desktop of that size.
-int FittingWindowType(int type, int screenWidth, int screenHeight);
+// Which window sizes a desktop whose windows have a client area of at most `roomWidth` x
+// `roomHeight` can show: those that fit whole; where none does, the smallest of each shape, which
+// the window shows scaled down.
+void UsableWindowSizes(int roomWidth, int roomHeight, bool (&usable)[kWindowSizeCount]);
+// Whether no window size fits whole in such a room.
+bool IsRoomBelowEveryWindowSize(int roomWidth, int roomHeight);
+// The window type shown for `type` where size index i is usable when usable[i]: the type itself
+// where it is (or is none of the six), else the largest usable size of its shape, else the
+// largest usable one of the other, else the smallest of its shape.
+int FittingWindowType(int type, const bool (&usable)[kWindowSizeCount]);
+// The same in a room of that size (UsableWindowSizes).
+int FittingWindowType(int type, int roomWidth, int roomHeight);
 // The window type a start shows where it fits: the player's choice, kept while a smaller desktop
 // shows another; a configuration with no type in use yet (fresh settings) has no choice either.
 inline int SavedWindowChoice(int chosenType, int currentType) {

@@ -2,6 +2,9 @@
 
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
+#include "sdk/base/app/AppManager.h"
+#include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/util/StringUtil.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 namespace Velmora {
@@ -149,6 +152,7 @@ void CStartUpScene::Update() {
   }
   switch (m_State) {
     case CHOOSING:
+      _TellSmallDesktop();
       _Choose();
       break;
     case CONFIRMING:
@@ -185,6 +189,24 @@ bool CStartUpScene::_AnswerQuestion() {
     m_State = CHOOSING;
   }
   return true;
+}
+
+void CStartUpScene::_TellSmallDesktop() {
+  if (m_SmallDesktopTold || !m_Drawn) return;
+  m_SmallDesktopTold = true;
+  const int roomWidth = GetSystemMetrics(SM_CXFULLSCREEN), roomHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+  if (!IsRoomBelowEveryWindowSize(roomWidth, roomHeight)) return;
+  DebugLog("CStartUpScene::_TellSmallDesktop() ウィンドウに使える広さ%dx%dはどの画面サイズより小さい", roomWidth,
+           roomHeight);
+  // The smallest size of each shape, which stay choosable (UsableWindowSizes).
+  const WindowSize& wide = kWindowSizes[WindowSizeIndex(WINDOW_800x450)];
+  const WindowSize& narrow = kWindowSizes[WindowSizeIndex(WINDOW_800x600)];
+  const std::string text = ::FormatString(
+      "お使いの画面でウィンドウに使える広さ（%dx%d）は、このゲームの最も小さいウィンドウ（%dx%d）より小さいため、"
+      "ウィンドウを縮小して表示します。\n選べる大きさは%dx%dと%dx%dです。",
+      roomWidth, roomHeight, wide.width, wide.height, wide.width, wide.height, narrow.width, narrow.height);
+  MessageBoxA(VostGameSDK4th::Base::AppFrame::GetCurrentAppHWnd(), text.c_str(), "画面の大きさ",
+              MB_OK | MB_ICONINFORMATION);
 }
 
 void CStartUpScene::_Choose() {
@@ -263,6 +285,7 @@ int CStartUpScene::_LeavingDarkness() {
 
 void CStartUpScene::Draw() {
   CApp* app = GetOwner();
+  m_Drawn = true;
   // Without its stage (OK given a new size, the window not changed yet) the screen stays.
   if (m_State == CHOOSING || !m_StageMade) {
     DrawScenePicture(m_Background, 1.0f, 0, 0);

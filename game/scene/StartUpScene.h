@@ -67,6 +67,9 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   void _ApplySize(int index);
   bool _WindowChangePending();
   void _UpdateSelector(POINT cursor);
+  // Where no window size fits the desktop, tells the player why the screen shows scaled down and
+  // only the smallest sizes can be chosen: once, over the screen's first picture.
+  void _TellSmallDesktop();
   std::array<CScenePicture*, kPictureCount> _Pictures();
 
   std::unique_ptr<CConfirmationWindow> m_Confirm;
@@ -82,6 +85,8 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   int m_Selected = -1;
   bool m_Registered = false;
   bool m_StageMade = false;
+  bool m_Drawn = false;
+  bool m_SmallDesktopTold = false;
 };
 
 }  // namespace Velmora

@@ -226,7 +226,7 @@ TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
 // The window's first client size, from the saved configuration: 800 x 600 at ConfigData[CONFIG_START_SCREEN] 0
 // or without a saved type, the settings' WindowWidth x WindowHeight at type 0, the table else; the
 // player's chosen type where another is saved in use (a smaller desktop showed it); on a desktop
-// too small for the type, the largest size that fits.
+// too small for the type, the largest size of its shape that fits, else of the other shape.
 TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
   auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   struct Row {
@@ -237,8 +237,9 @@ TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
       {1, 10, 10, 1920, 1080, 1280, 960}, {1, 11, 11, 1920, 1080, 1024, 768}, {1, 12, 12, 1920, 1080, 800, 600},
       {1, -1, -1, 1920, 1080, 800, 600},  {1, 7, 7, 1920, 1080, 800, 600},    {0, 11, 11, 1920, 1080, 800, 600},
       {0, 0, 0, 1920, 1080, 800, 600},    {1, 12, 11, 1920, 1080, 1024, 768}, {1, 11, -1, 1920, 1080, 1024, 768},
-      {1, 11, 11, 800, 600, 800, 600},    {1, 0, 0, 1024, 768, 1024, 768},    {1, 10, 10, 1280, 800, 1000, 700},
-      {1, 12, 12, 800, 450, 800, 450},   {1, -1, 0, 1024, 768, 800, 600},
+      {1, 11, 11, 800, 600, 800, 600},    {1, 0, 0, 1024, 768, 1024, 576},    {1, 10, 10, 1280, 800, 1024, 768},
+      {1, 12, 12, 800, 450, 800, 450},   {1, -1, 0, 1024, 768, 800, 600},   {1, 0, 0, 800, 600, 800, 450},
+      {1, 12, 12, 640, 480, 800, 600},   {1, 1, 1, 640, 480, 800, 450},
   };
   for (const Row& row : rows) {
     UseDesktop(row.desktopWidth, row.desktopHeight, 32);

@@ -93,9 +93,9 @@ class FrontSceneFixture : public Graphics3DTesting::GraphicsFixture {
     Activate();
     m_Game = std::make_unique<RecordingGameApp>();
     auto& global = m_Game->GetConfigData().GlobalData;
-    for (int i = 0; i < Velmora::kWindowSizeCount; ++i)
-      global[Velmora::GLOBAL_DESKTOP_PROBE + i] =
-          Velmora::CChangeWindowManager::IsEnableWindowSize(desktopWidth, i, desktopHeight) ? 0 : 1;
+    bool usable[Velmora::kWindowSizeCount];
+    Velmora::UsableWindowSizes(desktopWidth, desktopHeight, usable);
+    for (int i = 0; i < Velmora::kWindowSizeCount; ++i) global[Velmora::GLOBAL_DESKTOP_PROBE + i] = usable[i] ? 0 : 1;
     prepare(m_Game->GetConfigData());
     auto scene = std::make_unique<Scene>();
     scene->SetOwner(m_Game.get());

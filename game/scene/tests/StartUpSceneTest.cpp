@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace FrontTesting {
@@ -51,6 +52,41 @@ TEST_F(StartUpSceneTest, SizesThatDoNotFitAreDisabledAndOkWaitsForAChoice) {
   EXPECT_EQ(scene.GetSelected(), -1);
   EXPECT_EQ(scene.GetState(), CStartUpScene::CHOOSING);
   EXPECT_FALSE(Called("sound0"));
+}
+
+// On a desktop smaller than every window size the first start still leads on: the smallest size
+// of each shape stays choosable, the player is told why in words, once, over the first picture,
+// and OK asks as anywhere; on a desktop some size fits nothing is said.
+TEST_F(StartUpSceneTest, ADesktopBelowEverySizeSaysSoAndLeavesTheSmallestSizes) {
+  CStartUpScene& scene = Start<CStartUpScene>(800, 600, 640, 480, [](auto& config) {
+    config.ConfigData[Velmora::CONFIG_WINDOW_TYPE] = Velmora::WINDOW_800x600;
+  });
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(scene.GetSizeButton(i).IsDisable(), i != 2 && i != 5) << i;
+  const int boxes = VostGetMessageBoxCount();
+  Frames(2);
+  EXPECT_EQ(VostGetMessageBoxCount(), boxes) << "not before the screen's first picture";
+  DrawTarget();
+  Frame();
+  ASSERT_EQ(VostGetMessageBoxCount(), boxes + 1);
+  char text[512], caption[64];
+  VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+  const std::string told = text;
+  for (const char* words : {"（640x480）", "最も小さいウィンドウ（800x450）より小さい", "縮小", "800x450と800x600"})
+    EXPECT_NE(told.find(words), std::string::npos) << words;
+  DrawTarget();
+  Frames(3);
+  EXPECT_EQ(VostGetMessageBoxCount(), boxes + 1);
+  ClickAt(SizeButton(5));
+  ClickAt(kOk);
+  EXPECT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
+  EXPECT_EQ(m_Game->m_NextWindowType, Velmora::WINDOW_800x600);
+  Stop();
+  Start<CStartUpScene>(800, 600, 1024, 768, [](auto& config) {
+    config.ConfigData[Velmora::CONFIG_WINDOW_TYPE] = Velmora::WINDOW_800x600;
+  });
+  DrawTarget();
+  Frames(3);
+  EXPECT_EQ(VostGetMessageBoxCount(), boxes + 1);
 }
 
 TEST_F(StartUpSceneTest, ChoosingAndOkWriteTheSizeAndAsk) {

@@ -2,6 +2,7 @@
 
 #include "platform/win32/user/EventTranslator.h"
 #include "platform/win32/user/UserText.h"
+#include "platform/win32/user/WindowFit.h"
 
 #include <dlfcn.h>
 
@@ -20,6 +21,9 @@ namespace {
 constexpr int kConnectionWaitMilliseconds = 100;
 constexpr int kEventWaitMilliseconds = 5;
 constexpr int kDefaultRefreshRate = 60;
+// How long the first framed window waits for the window manager to tell its frame; without a
+// window manager it waits this long once.
+constexpr Uint32 kFrameWaitMilliseconds = 200;
 
 int BitsOf(Uint32 format) {
   return SDL_BYTESPERPIXEL(format) == 4 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(format));
@@ -33,16 +37,6 @@ VostDisplayMode ModeOf(const SDL_DisplayMode& mode) {
 bool SameMode(const VostDisplayMode& a, const VostDisplayMode& b) {
   return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel &&
          a.refreshRate == b.refreshRate;
-}
-
-// Where a window's client area stands along one axis of the desktop: where it was asked, moved
-// in where its frame (`before` and `after` it; none without a window manager) would stand partly
-// off the desktop; a window larger than the desktop starts at the desktop's start, so its title
-// and top rows show.
-int OnDesktop(int start, int size, int before, int after, int origin, int extent) {
-  const int outer = before + size + after;
-  if (outer >= extent) return origin + before;
-  return std::clamp(start - before, origin, origin + extent - outer) + before;
 }
 
 // Full screen is a desktop-sized window that the frame is scaled into, so the display gives every
@@ -215,6 +209,9 @@ void Display::ThreadMain() {
 void Display::DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) TranslateEvent(event);
+  // The window manager tells of its frame when it likes: a window is fitted again around a new one.
+  for (auto& [handle, side] : m_SdlWindows)
+    if (side.bordered && !(FrameOf(side) == side.fittedFrame)) FitOnDesktop(side);
 }
 
 void Display::RunTasks() {
@@ -353,11 +350,12 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
     Uint32 flags = SDL_GetWindowFlags(sdl);
     if (!fullScreen && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sdl, 0);
     if (!copy.maximized && !copy.minimized && (flags & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(sdl);
+    side->scaled = false;
+    side->bordered = !fullScreen && (copy.style & WS_CAPTION) == WS_CAPTION;
     if (!fullScreen) {
-      SDL_SetWindowBordered(sdl, (copy.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-      SDL_SetWindowSize(sdl, std::max<int>(1, client.right - client.left), std::max<int>(1, client.bottom - client.top));
-      const SDL_Point at = PlaceOnDesktop(sdl, client);
-      SDL_SetWindowPosition(sdl, at.x, at.y);
+      side->client = client;
+      SDL_SetWindowBordered(sdl, side->bordered ? SDL_TRUE : SDL_FALSE);
+      FitOnDesktop(*side);
     } else if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
       // A window manager carries out the full-screen state; without one the window covers the
       // screen itself.
@@ -379,6 +377,9 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
       side->shownBefore = true;
     }
     SDL_ShowWindow(sdl);
+    // The window manager's frame is known once the window is shown: it is fitted again around it.
+    if (side->bordered) AwaitFirstFrame(*side);
+    if (!fullScreen && !(FrameOf(*side) == side->fittedFrame)) FitOnDesktop(*side);
     if (fullScreen && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (copy.minimized) SDL_MinimizeWindow(sdl);
     else if (copy.maximized) SDL_MaximizeWindow(sdl);
@@ -399,12 +400,49 @@ SDL_Rect Display::Desktop() {
   return SDL_Rect{0, 0, mode.width, mode.height};
 }
 
-SDL_Point Display::PlaceOnDesktop(SDL_Window* sdl, const RECT& client) {
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  const SDL_Rect desktop = Desktop();
-  return SDL_Point{OnDesktop(client.left, client.right - client.left, left, right, desktop.x, desktop.w),
-                   OnDesktop(client.top, client.bottom - client.top, top, bottom, desktop.y, desktop.h)};
+FrameBorders Display::FrameOf(const SdlWindow& side) {
+  if (!side.bordered) return {};
+  FrameBorders frame;
+  if (SDL_GetWindowBordersSize(side.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+      frame == FrameBorders{})
+    return m_LastFrame;  // not shown yet: the frame the window manager drew last
+  m_LastFrame = frame;
+  return frame;
+}
+
+void Display::AwaitFirstFrame(const SdlWindow& side) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (m_FrameAwaited || !driver || std::strcmp(driver, "x11") != 0) return;
+  m_FrameAwaited = true;
+  const Uint32 start = SDL_GetTicks();
+  while (FrameOf(side) == FrameBorders{} && SDL_GetTicks() - start < kFrameWaitMilliseconds) {
+    SDL_PumpEvents();  // the frame's news; the events stay queued for DrainEvents
+    SDL_Delay(kEventWaitMilliseconds);
+  }
+}
+
+void Display::FitOnDesktop(SdlWindow& side) {
+  const FrameBorders frame = FrameOf(side);
+  const SDL_Rect usable = Desktop();
+  const RECT& client = side.client;
+  const SDL_Point size = ShownSize(client.right - client.left, client.bottom - client.top, user::ClientRoom(usable, frame));
+  side.scaled = size.x != client.right - client.left || size.y != client.bottom - client.top;
+  side.scaler.KeepShape(side.scaled);
+  side.fittedFrame = frame;
+  SDL_SetWindowSize(side.window, size.x, size.y);
+  const SDL_Point at = PlaceOnDesktop(SDL_Point{client.left, client.top}, size, usable, frame);
+  SDL_SetWindowPosition(side.window, at.x, at.y);
+}
+
+SDL_Rect Display::ClientRoom() {
+  SDL_Rect room{};
+  Run([&] { room = user::ClientRoom(Desktop(), m_LastFrame); });
+  return room;
+}
+
+bool Display::ShowsScaled(HWND window) {
+  const SdlWindow* side = SdlWindowOf(window);
+  return side && side->scaled;
 }
 
 void Display::SyncAllWindows() {

@@ -6,6 +6,7 @@
 #include "platform/win32/user/DisplayWait.h"
 #include "platform/win32/user/FrameScaler.h"
 #include "platform/win32/user/UserControl.h"
+#include "platform/win32/user/WindowFit.h"
 #include "platform/win32/user/WindowLoans.h"
 #include "platform/win32/user/WindowTable.h"
 
@@ -94,6 +95,11 @@ class Display {
   // The SDL window id of a window (0 without one), and the window of an id (display thread).
   uint32_t SdlIdOf(HWND window);
   WindowPtr WindowOfSdlId(uint32_t sdlId);
+  // The largest client area a framed top-level window shows whole: the desktop less the window
+  // manager's panels and the frame it drew last around a window (none before one was shown).
+  SDL_Rect ClientRoom();
+  // Whether a window is shown scaled down, being larger than the desktop (display thread).
+  bool ShowsScaled(HWND window);
   // Display coordinates inside an SDL window to client coordinates (display thread) and back.
   POINT ToClient(const WindowPtr& window, int x, int y);
   POINT FromClient(const WindowPtr& window, int x, int y);
@@ -166,6 +172,10 @@ class Display {
     std::vector<SDL_Rect> changedRects;  // kept between frames
     bool focusLossCounts = true;
     bool systemHidden = true;  // as the window system's news last said
+    bool bordered = false;     // framed by the window manager
+    RECT client{};             // the client area it shows, as the window's own coordinates say
+    FrameBorders fittedFrame;  // the frame it was last sized and placed for
+    bool scaled = false;       // shown smaller than its client area, which does not fit the desktop
   };
   SdlWindow* SdlWindowOf(HWND window);
   // A window's client size, and where its frames stand in its SDL window (display thread).
@@ -176,9 +186,14 @@ class Display {
   Shown ShownClient(const WindowPtr& window);
   // The part of the desktop windows stand on (display thread).
   SDL_Rect Desktop();
-  // Where the window system shows a top-level window's client area `client` (the window's own
-  // coordinates): there, moved wholly onto the desktop (display thread).
-  SDL_Point PlaceOnDesktop(SDL_Window* sdl, const RECT& client);
+  // A window's frame: the window manager's where it draws one, as it said last (display thread).
+  FrameBorders FrameOf(const SdlWindow& side);
+  // Waits, at the first framed window shown on X11, until the window manager tells its frame,
+  // so that what fits is known from the start (display thread).
+  void AwaitFirstFrame(const SdlWindow& side);
+  // Sizes and places a window that is not full screen: its client area whole on the desktop with
+  // its frame, scaled down where it is larger (display thread).
+  void FitOnDesktop(SdlWindow& side);
   // The window's picture, taken back from a renderer first: SDL may replace it here.
   SDL_Surface* Picture(SdlWindow& sdl);
   // Puts a frame (or black without one) into the window's picture and shows it.
@@ -234,6 +249,8 @@ class Display {
   bool m_Lost = false;  // the window system's connection broke: nothing runs any more
   bool m_Headless = true;
   std::map<HWND, SdlWindow> m_SdlWindows;  // display thread only
+  FrameBorders m_LastFrame;                // display thread only
+  bool m_FrameAwaited = false;             // display thread only
   WindowLoans m_Loans;
 
   std::mutex m_StateLock;

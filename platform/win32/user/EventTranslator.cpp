@@ -172,9 +172,10 @@ void OnWindowState(const WindowPtr& window, Uint8 event) {
 // without a caption cannot be moved or sized by its user: what the window manager says of it
 // only echoes the program's own placements, and an echo arriving late would undo a newer one
 // (going full screen, the frameless window's first placement overtook the one covering the
-// screen).
+// screen). A window shown scaled down keeps its client size whatever size it is shown at.
 void OnPlacement(const WindowPtr& window, const SDL_WindowEvent& event) {
   Display& display = Display::Get();
+  const bool sized = event.event == SDL_WINDOWEVENT_SIZE_CHANGED && !display.ShowsScaled(window->handle);
   bool changed = false;
   RECT client;
   WindowTable::Get().With(window, [&](WindowRecord& r) {
@@ -182,7 +183,7 @@ void OnPlacement(const WindowPtr& window, const SDL_WindowEvent& event) {
     client = WindowTable::ClientRectOf(r);
     LONG dx = 0, dy = 0, dw = 0, dh = 0;
     if (event.event == SDL_WINDOWEVENT_MOVED) dx = event.data1 - client.left, dy = event.data2 - client.top;
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+    if (sized)
       dw = event.data1 - (client.right - client.left), dh = event.data2 - (client.bottom - client.top);
     changed = dx || dy || dw || dh;
     r.rect.left += dx;

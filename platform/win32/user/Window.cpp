@@ -310,6 +310,10 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return Display::Get().CurrentMode().width;
     case SM_CYSCREEN: return Display::Get().CurrentMode().height;
+    // The client area of a window as large as the desktop shows: less the window manager's
+    // panels and frame.
+    case SM_CXFULLSCREEN: return Display::Get().ClientRoom().w;
+    case SM_CYFULLSCREEN: return Display::Get().ClientRoom().h;
     case SM_CXVSCROLL: return kScrollBarWidth;
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CXBORDER: case SM_CYBORDER: return 1;

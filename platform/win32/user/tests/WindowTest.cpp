@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -83,13 +84,14 @@ TEST(WindowTest, FrameAndClientRectanglesAgree) {
 }
 
 // The window system shows a window wholly on the desktop: where it was asked when it fits there,
-// moved in when it would stand partly off, at the top left when it is larger (its title shows).
+// moved in when it would stand partly off; one larger than the desktop shows scaled down to fit,
+// keeping its shape, at the top left, while its client area keeps its size.
 TEST(WindowTest, TheShownWindowStandsOnTheDesktop) {
   struct Case {
     int desktopWidth, desktopHeight;
     int clientWidth, clientHeight;
     int x, y;  // where the window asks its frame to be
-    int shownX, shownY;
+    SDL_Rect shown;
   };
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   RECT frame{0, 0, 0, 0};
@@ -97,25 +99,36 @@ TEST(WindowTest, TheShownWindowStandsOnTheDesktop) {
   const int left = -frame.left, top = -frame.top;
   const Case cases[] = {
       // A centred 800x600 window on an 800x600 desktop; on an 800x450 one; 800x450 on 800x450.
-      {800, 600, 800, 600, (800 - 800 - 2 * left) / 2, (600 - 600 - top - left) / 2, 0, 0},
-      {800, 450, 800, 600, (800 - 800 - 2 * left) / 2, (450 - 600 - top - left) / 2, 0, 0},
-      {800, 450, 800, 450, 0, (450 - 450 + top - left) / 2, 0, 0},
+      {800, 600, 800, 600, (800 - 800 - 2 * left) / 2, (600 - 600 - top - left) / 2, {0, 0, 800, 600}},
+      {800, 450, 800, 600, (800 - 800 - 2 * left) / 2, (450 - 600 - top - left) / 2, {0, 0, 600, 450}},
+      {800, 450, 800, 450, 0, (450 - 450 + top - left) / 2, {0, 0, 800, 450}},
+      {640, 480, 1280, 720, 0, 0, {0, top, 640, 360}},  // as wide as the desktop: its left edge
       // Fits where it is: kept.
-      {1920, 1080, 800, 600, 557, 227, 557 + left, 227 + top},
+      {1920, 1080, 800, 600, 557, 227, {557 + left, 227 + top, 800, 600}},
       // Partly off the bottom right, and off the top left.
-      {800, 600, 320, 200, 700, 500, 800 - 320, 600 - 200},
-      {800, 600, 320, 200, -100, -50, 0, 0},
+      {800, 600, 320, 200, 700, 500, {800 - 320, 600 - 200, 320, 200}},
+      {800, 600, 320, 200, -100, -50, {0, 0, 320, 200}},
   };
   for (const Case& c : cases) {
     const VostDisplayMode desktop{c.desktopWidth, c.desktopHeight, 32, 60};
     VostUseRecordedDisplay(&desktop, 1);
     HWND window = CreateRecordingWindow(style, c.clientWidth + left + frame.right, c.clientHeight + top + frame.bottom);
     ASSERT_TRUE(SetWindowPos(window, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW));
-    SDL_Point shown{-1, -1};
+    Pump();  // the window system's news of the size it shows change nothing
+    SDL_Rect shown{-1, -1, -1, -1};
     const uint32_t id = Display::Get().SdlIdOf(window);
-    Display::Get().Run([&] { SDL_GetWindowPosition(SDL_GetWindowFromID(id), &shown.x, &shown.y); });
-    EXPECT_EQ(shown.x, c.shownX) << c.desktopWidth << "x" << c.desktopHeight << " window " << c.x << "," << c.y;
-    EXPECT_EQ(shown.y, c.shownY) << c.desktopWidth << "x" << c.desktopHeight << " window " << c.x << "," << c.y;
+    Display::Get().Run([&] {
+      SDL_GetWindowPosition(SDL_GetWindowFromID(id), &shown.x, &shown.y);
+      SDL_GetWindowSize(SDL_GetWindowFromID(id), &shown.w, &shown.h);
+    });
+    const std::string what = std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight) + " window " +
+                             std::to_string(c.x) + "," + std::to_string(c.y);
+    EXPECT_EQ((std::vector<int>{shown.x, shown.y, shown.w, shown.h}),
+              (std::vector<int>{c.shown.x, c.shown.y, c.shown.w, c.shown.h}))
+        << what;
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ((std::vector<LONG>{client.right, client.bottom}), (std::vector<LONG>{c.clientWidth, c.clientHeight})) << what;
     DestroyWindow(window);
     Pump();
   }
