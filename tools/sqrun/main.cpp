@@ -50,6 +50,13 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
   return true;
 }
 
+// Squirrel 2.2.4 reads a file that begins with a UTF-8 byte-order mark from after the mark.
+std::string WithoutUtf8Mark(std::string source) {
+  namespace File = VostGameSDK4th::Base::File;
+  if (source.rfind(File::kUtf8Mark, 0) == 0) source.erase(0, sizeof File::kUtf8Mark - 1);
+  return source;
+}
+
 // Runs the script at `path`, named `name` in what it prints: as written when it holds no
 // "#include", else joined with its includes; false, with the reason on stderr when it cannot be
 // read, when it does not compile or stops with an error.
@@ -58,13 +65,14 @@ bool Run(const std::filesystem::path& path, const std::string& name) {
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(path, error);
   File::JoinedScript script;
-  const bool joined = !error && File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name);
+  const bool joined =
+      !error && File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name, File::Utf8Mark::kSkipped);
   if (!joined && script.error.empty()) {
     std::cerr << path.string() << ": cannot be read\n";
     return false;
   }
   if (std::string written; !script.includes && ReadFile(full, written))
-    return vost::squirrel::RunSquirrelSource(written, name, Print);
+    return vost::squirrel::RunSquirrelSource(WithoutUtf8Mark(std::move(written)), name, Print);
   if (!joined) {
     std::cerr << script.error << "\n";
     return false;
