@@ -26,7 +26,8 @@ constexpr char kUsage[] =
     "Runs plain Squirrel 2.2: the language and its base library, without the game's script\n"
     "functions. A script without \"#include\" runs exactly as written. One with \"#include\" lines is\n"
     "read as the game reads its scene scripts: each included file once, beside the file that\n"
-    "includes it unless its name is absolute, comments and stray '#' left out, texts in quotes kept.\n"
+    "includes it unless its name starts at a root (\"/home/me/lib.nut\"), comments and stray '#'\n"
+    "left out, texts in quotes kept. A UTF-8 byte-order mark is skipped, as Squirrel 2.2.4 does.\n"
     "Ends with 1 when a script cannot be read or fails; --check also when an output differs or the\n"
     "folder holds no script.\n";
 

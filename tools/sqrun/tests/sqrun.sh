@@ -36,6 +36,8 @@ printf 'local x = 1;\nlocal s = "open' >sub/string.txt
 printf 'local x = 1;\nlocal s = @"open\nmore\n' >sub/verbatim.txt
 printf 'print("a");\n#include "sub/string.txt"\n' >instring.nut
 printf 'print("a");\n#include "sub/verbatim.txt"\nprint("b");\n' >inverbatim.nut
+# A Shift-JIS character whose second byte is 0x5C is read whole, where 2.2.4 reads an escape.
+printf 'print("\x83\x5cn\\n");\n' >shiftjis.nut
 # Files that begin with a UTF-8 byte-order mark are read from after it, as Squirrel 2.2.4 reads them.
 printf '\xef\xbb\xbffunction Thrice(x) {\n  return x * 3;\n}\n' >sub/marked.txt
 printf '\xef\xbb\xbf#include "sub/marked.txt"\nprint(Thrice(2) + "\\n");\nthrow "line 3";\n' >marked.nut
@@ -77,6 +79,7 @@ expect "a string never closed in an included file" 1 'sub/string.txt:2: the stri
 expect "a verbatim string never closed in an included file" 1 'sub/verbatim.txt:2: the verbatim string opened here is never closed (no closing ")' inverbatim.nut
 expect "files with a UTF-8 mark" 1 "6" marked.nut
 expect "their lines counted after the mark" 1 "*FUNCTION [main()] marked.nut line [3]" marked.nut
+expect "a Shift-JIS character ending in 0x5C" 0 $'\x83\x5cn' shiftjis.nut
 expect "a script that cannot be read" 1 "nosuch.nut: cannot be read" nosuch.nut
 expect "an empty script, which Squirrel 2.2.4 runs" 0 "" empty.nut
 expect "a folder without scripts" 1 "$scratch/empty: no .nut scripts to check" --check "$scratch/empty"
