@@ -10,8 +10,9 @@
 // - Requests for more than 2^26 elements or slots, or strings over 2^28 bytes, raise "not enough
 //   memory" (as does any failed allocation inside the engine); INT_MIN / -1 raises "integer
 //   overflow" and INT_MIN % -1 is 0 (2.2.4 itself crashes on these).
-// - A Shift-JIS lead byte and the byte after it stay together in string literals, so a second
-//   byte 0x5C is text, not an escape.
+// - A Shift-JIS lead byte and the byte after it (from 0x40) stay together in string and character
+//   literals, so a second byte 0x5C is text, as the game's Japanese text needs; 2.2.4 reads that
+//   0x5C as the start of an escape.
 // - collectgarbage() frees the reference cycles nothing reaches. A value anything outside the VM's
 //   own objects holds (a native's argument or local, a host's handle, the registry) stays with all
 //   it reaches; stack slots above the running frames hold nothing (2.2.4 keeps what they held last).

@@ -88,11 +88,12 @@ bool IsPlacedReport(const std::string& line) {
   return digits > 0 && line.compare(at + 5 + digits, 2, ": ") == 0;
 }
 
-// What the script reader refuses (an include that cannot be read or is malformed, a comment never
-// closed) stops the scene as an error does.
+// What the script reader refuses (an include that cannot be read or is malformed, a comment or
+// literal never closed, a UTF-8 file) stops the scene as an error does.
 bool IsReadError(const std::string& line) {
   if (!IsPlacedReport(line)) return false;
-  for (const char* refusal : {": cannot include \"", "#include", ": the comment opened here is never closed"})
+  for (const char* refusal : {": cannot include \"", "#include", " opened here is never closed", " opened here is not closed on its line",
+                              ": the file is UTF-8"})
     if (line.find(refusal) != std::string::npos) return true;
   return false;
 }

@@ -29,7 +29,8 @@ constexpr char kUsage[] =
     "Runs plain Squirrel 2.2: the language and its base library, without the game's script\n"
     "functions. A script without \"#include\" runs exactly as written. One with \"#include\" lines is\n"
     "read as the game reads its scene scripts: each included file once, beside the file that\n"
-    "includes it unless its name is absolute, comments and stray '#' left out, texts in quotes kept.\n"
+    "includes it unless its name starts at a root (\"/home/me/lib.nut\"), comments and stray '#'\n"
+    "left out, texts in quotes kept. A UTF-8 byte-order mark is skipped, as Squirrel 2.2.4 does.\n"
     "Ends with 1 when a script cannot be read or fails; --check also when an output differs or the\n"
     "folder holds no script.\n";
 
@@ -54,6 +55,13 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
   return true;
 }
 
+// Squirrel 2.2.4 reads a file that begins with a UTF-8 byte-order mark from after the mark.
+std::string WithoutUtf8Mark(std::string source) {
+  namespace File = VostGameSDK4th::Base::File;
+  if (source.rfind(File::kUtf8Mark, 0) == 0) source.erase(0, sizeof File::kUtf8Mark - 1);
+  return source;
+}
+
 // Runs the script at `path`, named `name` in what it prints: as written when it holds no
 // "#include", else joined with its includes; false, with the reason on stderr when it cannot be
 // read, when it does not compile or stops with an error.
@@ -62,13 +70,14 @@ bool Run(const std::filesystem::path& path, const std::string& name) {
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(path, error);
   File::JoinedScript script;
-  const bool joined = !error && File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name);
+  const bool joined =
+      !error && File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name, File::Utf8Mark::kSkipped);
   if (!joined && script.error.empty()) {
     std::cerr << path.string() << ": cannot be read\n";
     return false;
   }
   if (std::string written; !script.includes && ReadFile(full, written))
-    return vost::squirrel::RunSquirrelSource(written, name, Print, {}, g_fused);
+    return vost::squirrel::RunSquirrelSource(WithoutUtf8Mark(std::move(written)), name, Print, {}, g_fused);
   if (!joined) {
     std::cerr << script.error << "\n";
     return false;

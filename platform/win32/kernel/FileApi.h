@@ -153,6 +153,9 @@ DWORD VostGetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size);
 // `file` (not merely one of the same name); FALSE with ERROR_FILE_NOT_FOUND when it leads to
 // another or to nothing. For a holder that must act only on what it opened.
 BOOL VostPathLeadsTo(LPCSTR path, HANDLE file);
+// What the file or folder open as `file` is, whatever name or link reached it: its device and
+// its number there (inode), the same for every name of the one file.
+BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index);
 // Where the file or folder open as `file` is now, as a full path on drive Z, however it was
 // renamed since; the length as GetFullPathNameA answers it. 0 with ERROR_FILE_NOT_FOUND once it
 // has no name left (removed).

@@ -378,6 +378,17 @@ BOOL VostPathLeadsTo(LPCSTR path, HANDLE file) {
   return TRUE;
 }
 
+BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index) {
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object || !device || !index) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  struct stat opened;
+  if (fstat(object->Fd(), &opened) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  *device = opened.st_dev;
+  *index = opened.st_ino;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
 DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size) {
   std::shared_ptr<FileObject> object = FileOf(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE, DWORD(0));

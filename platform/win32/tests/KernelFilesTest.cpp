@@ -561,6 +561,30 @@ TEST_F(KernelFiles, AnOpenFolderIsTrackedWhereverItGoes) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// One file has one identity by every name that leads to it (a symbolic link, a hard link, a
+// path through ".."); another file of the same content has another.
+TEST_F(KernelFiles, AFileHasOneIdentityByEveryNameThatLeadsToIt) {
+  mkdir((m_Linux + "/sub").c_str(), 0755);
+  std::ofstream(m_Linux + "/one") << "same";
+  std::ofstream(m_Linux + "/other") << "same";
+  ASSERT_EQ(symlink("one", (m_Linux + "/soft").c_str()), 0);
+  ASSERT_EQ(link((m_Linux + "/one").c_str(), (m_Linux + "/hard").c_str()), 0);
+  auto identity = [this](const std::string& name) {
+    HANDLE file = CreateFileA(Win(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << name;
+    ULONGLONG device = 0, index = 0;
+    EXPECT_TRUE(VostGetFileIdentity(file, &device, &index)) << name;
+    CloseHandle(file);
+    return std::make_pair(device, index);
+  };
+  const auto one = identity("one");
+  for (const char* name : {"soft", "hard", "sub\\..\\one", "ONE"}) EXPECT_EQ(one, identity(name)) << name;
+  EXPECT_NE(one, identity("other"));
+  ULONGLONG device = 0, index = 0;
+  EXPECT_FALSE(VostGetFileIdentity(INVALID_HANDLE_VALUE, &device, &index));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 // FILE_FLAG_OPEN_REPARSE_POINT never follows a link that is the path's last name, whether it
 // leads to a file, a folder or nothing, whatever the disposition: nothing is made or changed
 // where it leads. A link on the way to the name is followed as ever.

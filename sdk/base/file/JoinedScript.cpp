@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 namespace VostGameSDK4th::Base::File {
@@ -17,6 +18,18 @@ namespace {
 
 constexpr char kInclude[] = "#include";
 constexpr size_t kIncludeLength = sizeof kInclude - 1;
+constexpr size_t kUtf8MarkLength = sizeof kUtf8Mark - 1;
+
+// The literals the walk copies as written, by what opens them (the longer opener first), and what
+// is said of one its file never closes.
+struct Literal {
+  std::string_view opener, unclosed;
+};
+constexpr Literal kLiterals[] = {
+    {"@\"", "the verbatim string opened here is never closed (no closing \")"},
+    {"\"", "the string opened here is not closed on its line (no closing \")"},
+    {"'", "the character literal opened here is not closed on its line (no closing ')"},
+};
 
 // The walk over one file's bytes. Outside literals a Shift-JIS lead byte always takes the byte
 // after it along (inside comments and names too), so a second byte is never read as syntax; a
@@ -61,9 +74,9 @@ class ScriptText {
     return true;
   }
   // A string ("..."), verbatim string (@"...", over lines, "" for a quote) or character literal
-  // ('.') copied to `out` as written, up to and including its closing quote; a plain literal that
-  // meets a line end stops before it, as the compiler stops there with its error.
-  void CopyLiteral(std::vector<char>& out) {
+  // ('.') copied to `out` as written, up to and including its closing quote; false when its file
+  // never closes it (a plain literal meets a line end, where the walk then stops, or the end).
+  bool CopyLiteral(std::vector<char>& out) {
     const bool verbatim = Peek() == '@';
     if (verbatim) TakeBytes(1, &out);
     const char quote = Peek();
@@ -74,13 +87,14 @@ class ScriptText {
         TakeBytes(2, &out);
       } else if (c == quote && !(verbatim && PeekSecond() == quote)) {
         TakeBytes(1, &out);
-        return;
+        return true;
       } else {
         // An escape, or a verbatim string's doubled quote, takes the byte after it along.
         const bool pair = (c == '\\' && !verbatim && PeekSecond() != '\n') || c == quote;
         TakeBytes(pair && m_Index + 1 < m_Size ? 2 : 1, &out);
       }
     }
+    return false;
   }
 
  private:
@@ -126,22 +140,37 @@ std::string ReadIncludeName(ScriptText& text, std::string& problem) {
     return "";
   }
   text.Skip(1);
+  // One name a line: a second name or a statement after it would otherwise be dropped unread.
+  text.SkipBlanks();
+  if (!text.AtEnd() && !text.StartsWith("//", 2) && !text.StartsWith("/*", 2) && text.Peek() != '\r' && text.Peek() != '\n') {
+    problem = "only a comment may follow the name of #include on its line (one #include a line)";
+    return "";
+  }
   return std::string(name.begin(), name.end());
+}
+
+// A name that starts at a root: absolute ("Z:\a.nut", "\\server\a.nut") or from the root of the
+// current drive ("/home/me/a.nut", "\a.nut"), which on drive Z is the root of this machine.
+bool IsRootedName(const std::string& name) {
+  return IsAbsolutePath(name) || (!name.empty() && (name[0] == '/' || name[0] == '\\'));
 }
 
 // The name an included file is shown by: its name as the include writes it, in the including
 // file's folder as that file is shown, in its separators.
 std::string ShownIncludeName(const std::string& includingShown, const std::string& name, bool slashes) {
-  if (IsAbsolutePath(name)) return VostReadablePath(CollapseBackslashes(name));
+  if (IsRootedName(name)) {
+    const std::string full = GetFullPath(name);
+    return full.empty() ? name : VostReadablePath(full);
+  }
   const size_t separator = FindLastSeparator(includingShown);
   const std::string joined =
       CollapseBackslashes((separator == std::string::npos ? "" : includingShown.substr(0, separator + 1)) + name);
   return slashes ? ToSlashPath(joined) : joined;
 }
 
-// An absolute name as written; any other beside the including file.
+// A name from a root as it leads from there; any other beside the including file.
 std::string IncludePath(const std::string& includingFullPath, const std::string& name) {
-  if (IsAbsolutePath(name)) return name;
+  if (IsRootedName(name)) return GetFullPath(name);
   std::string folder, ignored;
   SplitDirectoryAndName(includingFullPath, folder, ignored);
   return CollapseBackslashes(folder + "\\" + name);
@@ -154,6 +183,18 @@ std::string ResolvedFullPath(const std::string& fileName) {
   char resolved[MAX_PATH];
   const DWORD length = full.empty() ? 0 : GetFullPathNameA(full.c_str(), MAX_PATH, resolved, nullptr);
   return (length == 0 || length >= MAX_PATH) ? full : std::string(resolved, length);
+}
+
+// What a file is, so that it is read once by whatever name or link reaches it: its device and
+// number on disk for a loose file, else (an archive's entry) its full path.
+std::string FileIdentity(const std::string& fullPath) {
+  HANDLE file = CreateFileA(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fullPath;
+  ULONGLONG device = 0, index = 0;
+  const bool known = VostGetFileIdentity(file, &device, &index);
+  CloseHandle(file);
+  // A line feed is in no path, so the two kinds never meet.
+  return known ? "\n" + std::to_string(device) + ":" + std::to_string(index) : fullPath;
 }
 
 bool ReadWholeFile(const std::string& fileName, std::vector<char>& bytes) {
@@ -171,7 +212,8 @@ bool ReadWholeFile(const std::string& fileName, std::vector<char>& bytes) {
 class Joiner {
  public:
   // `slashNames`: included files are shown with slashes, as a person reads a path on this system.
-  Joiner(JoinedScript& script, bool slashNames) : m_Script(script), m_SlashNames(slashNames) {}
+  Joiner(JoinedScript& script, bool slashNames, Utf8Mark utf8Mark)
+      : m_Script(script), m_SlashNames(slashNames), m_Utf8Mark(utf8Mark) {}
 
   // `shownName` names the file in messages and parts; `asker` is the message when it cannot be
   // read (nothing for the script itself).
@@ -181,14 +223,19 @@ class Joiner {
       return false;
     }
     const std::string fullPath = ResolvedFullPath(fileName);
-    if (!m_ReadPaths.insert(fullPath).second) return true;
+    if (!m_ReadFiles.insert(FileIdentity(fullPath)).second) return true;
     std::vector<char> bytes;
     if (!ReadWholeFile(fileName, bytes)) {
       m_Script.error = asker;
       return false;
     }
+    const bool marked = bytes.size() >= kUtf8MarkLength && std::memcmp(bytes.data(), kUtf8Mark, kUtf8MarkLength) == 0;
+    if (marked && m_Utf8Mark == Utf8Mark::kRefused)
+      return Fail(shownName, 1, "the file is UTF-8 (it begins with a UTF-8 byte-order mark): scene scripts are read as "
+                                "Shift-JIS, so save it as Shift-JIS");
     GoOn(shownName, 1, false);
-    ScriptText text(bytes.data(), bytes.size());
+    const size_t start = marked ? kUtf8MarkLength : 0;
+    ScriptText text(bytes.data() + start, bytes.size() - start);
     while (!text.AtEnd()) {
       if (text.StartsWith("//", 2)) {
         text.SkipTo("\n");
@@ -199,8 +246,9 @@ class Joiner {
         if (!text.SkipBlockComment(lineEnds))
           return Fail(shownName, text.LineAt(opened), "the comment opened here is never closed (no \"*/\")");
         KeepLineEnds(lineEnds);
-      } else if (text.Peek() == '"' || text.Peek() == '\'' || text.StartsWith("@\"", 2)) {
-        text.CopyLiteral(m_Script.text);
+      } else if (const Literal* literal = LiteralAt(text)) {
+        const size_t opened = text.Index();
+        if (!text.CopyLiteral(m_Script.text)) return Fail(shownName, text.LineAt(opened), std::string(literal->unclosed));
       } else if (text.StartsWith(kInclude, kIncludeLength)) {
         const int line = text.Line();
         m_Script.includes = true;
@@ -222,6 +270,11 @@ class Joiner {
   }
 
  private:
+  static const Literal* LiteralAt(const ScriptText& text) {
+    for (const Literal& literal : kLiterals)
+      if (text.StartsWith(literal.opener.data(), literal.opener.size())) return &literal;
+    return nullptr;
+  }
   static std::string Place(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
   bool Fail(const std::string& file, int line, const std::string& problem) {
     m_Script.error = Place(file, line) + problem;
@@ -262,17 +315,18 @@ class Joiner {
 
   JoinedScript& m_Script;
   const bool m_SlashNames;
-  std::unordered_set<std::string> m_ReadPaths;
+  const Utf8Mark m_Utf8Mark;
+  std::unordered_set<std::string> m_ReadFiles;  // by FileIdentity
   SQInteger m_Lines = 1;
   size_t m_CountedBytes = 0;
 };
 
 }  // namespace
 
-bool ReadJoinedScript(const std::string& fileName, JoinedScript& script, const std::string& name) {
+bool ReadJoinedScript(const std::string& fileName, JoinedScript& script, const std::string& name, Utf8Mark utf8Mark) {
   script = JoinedScript();
   const std::string shown = name.empty() ? VostReadablePath(fileName) : name;
-  return Joiner(script, !name.empty() || shown != fileName).Read(fileName, shown, 0, "");
+  return Joiner(script, !name.empty() || shown != fileName, utf8Mark).Read(fileName, shown, 0, "");
 }
 
 }  // namespace VostGameSDK4th::Base::File

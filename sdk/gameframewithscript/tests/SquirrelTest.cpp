@@ -225,6 +225,8 @@ TEST_F(SquirrelTest, CommentsAndStrayHashesVanish) {
 // never closed fail the load with the file and line at fault, and nothing runs; a file met again
 // adds nothing. scene/test.nut is loaded; `error` is the one line logged, or empty when none is.
 TEST_F(SquirrelTest, TheReaderLeavesLiteralsAsWrittenAndRefusesWhatItCannotRead) {
+  const std::string kUtf8File =
+      "the file is UTF-8 (it begins with a UTF-8 byte-order mark): scene scripts are read as Shift-JIS, so save it as Shift-JIS";
   struct Case {
     const char* what;
     Files files;
@@ -250,7 +252,8 @@ TEST_F(SquirrelTest, TheReaderLeavesLiteralsAsWrittenAndRefusesWhatItCannotRead)
                      "Note(\"x #include y\"); Note(\"ok\");\nNote(\"#include \\\"c.nut\\\"\");\n"}},
        {"#include \"nosuch.nut\" is just text", "x #include y", "ok", "#include \"c.nut\""}, ""},
       {"an include beside a string on its line",
-       {{"c.nut", "Note(\"c\");\n"}, {"test.nut", "Note(\"#\"); #include \"c.nut\" Note(\"//\");\n"}}, {"#", "c", "//"}, ""},
+       {{"c.nut", "Note(\"c\");\n"}, {"test.nut", "Note(\"#\"); #include \"c.nut\" // Note(\"//\");\nNote(\"//\");\n"}},
+       {"#", "c", "//"}, ""},
       {"#include in a comment", {{"test.nut", "// #include \"nosuch.nut\"\n/* #include \"nosuch.nut\" */ Note(\"a\");\n"}}, {"a"}, ""},
       {"#include with a longer word",
        {{"test.nut", "Note(\"a\");\n#include_not \"x\"\n"}}, {}, "scene\\test.nut:2: \"#include_not\" is no #include (write #include \"FILE\")"},
@@ -265,11 +268,9 @@ TEST_F(SquirrelTest, TheReaderLeavesLiteralsAsWrittenAndRefusesWhatItCannotRead)
       {"#include of a name not closed in a CRLF file",
        {{"test.nut", "Note(\"a\");\r\n#include <h.nut\r\nNote(\"b\");\r\n"}}, {},
        "scene\\test.nut:2: the name of #include is not closed on its line"},
-      {"a comment never closed", {{"test.nut", "Note(\"a\");\n/* a note\nfunction f() {}\n"}}, {},
-       "scene\\test.nut:2: the comment opened here is never closed (no \"*/\")"},
-      {"a comment never closed in an included file",
-       {{"sub/lib.nut", "function F() {}\n\n/* open\nfunction G() {}\n"}, {"test.nut", "#include \"sub\\lib.nut\"\nNote(\"a\");\n"}},
-       {}, "scene\\sub\\lib.nut:3: the comment opened here is never closed (no \"*/\")"},
+      {"a UTF-8 file", {{"test.nut", "\xEF\xBB\xBFNote(\"a\");\n"}}, {}, "scene\\test.nut:1: " + kUtf8File},
+      {"a UTF-8 file included", {{"lib.nut", "\xEF\xBB\xBF// UTF-8\n"}, {"test.nut", "Note(\"a\");\n#include \"lib.nut\"\n"}},
+       {}, "scene\\lib.nut:1: " + kUtf8File},
       {"a comment opener in a string, none after it", {{"test.nut", "Note(\"/*\");\nNote(\"b\");\n"}}, {"/*", "b"}, ""},
       {"a file that includes itself", {{"test.nut", "#include \"test.nut\"\nNote(\"once\");\n"}}, {"once"}, ""},
       {"an include cycle",
@@ -293,11 +294,90 @@ TEST_F(SquirrelTest, TheReaderLeavesLiteralsAsWrittenAndRefusesWhatItCannotRead)
 
 TEST_F(SquirrelTest, ShiftJisPairsAreCopiedWholeAndALastLeadByteAlone) {
   // "\x83\x5C" is one character whose second byte is a backslash; b.nut ends in a lone lead byte
-  // that pairs with the first byte of the text after the include.
-  Put("scene/b.nut", "Note(\"\x83\x5C\");//\x83\x5C\nNote(\"\x81");
+  // (in a comment), which takes nothing of the including file's text after the include along.
+  Put("scene/b.nut", "Note(\"\x83\x5C\");//\x83\x5C\n//\x81");
   OpenWithNatives();
-  EXPECT_TRUE(LoadText("#include \"b.nut\"x\");\n//\x81"));
-  EXPECT_EQ((Notes{"\x83\x5C", "\x81x"}), m_Host.notes);
+  EXPECT_TRUE(LoadText("#include \"b.nut\"\nNote(\"x\");\n//\x81"));
+  EXPECT_EQ((Notes{"\x83\x5C", "x"}), m_Host.notes);
+}
+
+// The forms of an include's name, and what may follow it on its line. scene/test.nut is loaded
+// beside scene/lib/one.nut (which notes "one"); a file reached again by another name or through
+// a link adds nothing.
+TEST_F(SquirrelTest, IncludeNamesAreFoundInEveryFormAndEachFileIsReadOnce) {
+  const std::string one = "scene/lib/one.nut";
+  const std::string fromRoot = Disk(one).string();  // this machine's path, from its root
+  const std::string tail = "only a comment may follow the name of #include on its line (one #include a line)";
+  struct Case {
+    const char* what;
+    std::string test;  // scene/test.nut
+    Notes notes;
+    std::string error;  // the line logged, or empty
+  } cases[] = {
+      {"beside the including file", "#include \"lib\\one.nut\"\n", {"one"}, ""},
+      {"with slashes", "#include <lib/one.nut>\n", {"one"}, ""},
+      {"absolute, with the drive", "#include \"" + Win(one) + "\"\n", {"one"}, ""},
+      {"from this machine's root", "#include \"" + fromRoot + "\"\n", {"one"}, ""},
+      {"from the drive's root", "#include \"" + Win(one).substr(2) + "\"\n", {"one"}, ""},
+      {"from the root, missing", "Note(\"a\");\n#include \"" + fromRoot + ".gone\"\n", {},
+       "scene\\test.nut:2: cannot include \"" + fromRoot + ".gone\""},
+      {"through a link to a file read before", "#include \"lib/one.nut\"\n#include \"link.nut\"\n", {"one"}, ""},
+      {"through a link first", "#include \"link.nut\"\n#include \"lib/one.nut\"\n", {"one"}, ""},
+      {"by a second name of the file", "#include \"lib/one.nut\"\n#include \"hard.nut\"\n", {"one"}, ""},
+      {"through a linked folder", "#include \"lib/one.nut\"\n#include \"folder/one.nut\"\n", {"one"}, ""},
+      {"a comment after the name", "#include \"lib/one.nut\" // the library\n#include \"x.nut\" /* x */\nNote(\"b\");\n",
+       {"one", "x", "b"}, ""},
+      {"a second name after the name", "#include \"lib/one.nut\" \"x.nut\"\n", {}, "scene\\test.nut:1: " + tail},
+      {"a statement after the name", "Note(\"a\");\n#include <x.nut> Note(\"b\");\n", {}, "scene\\test.nut:2: " + tail},
+  };
+  Put(one, "Note(\"one\");\n");
+  Put("scene/x.nut", "Note(\"x\");\n");
+  std::filesystem::create_symlink("lib/one.nut", Disk("scene/link.nut"));
+  std::filesystem::create_hard_link(Disk(one), Disk("scene/hard.nut"));
+  std::filesystem::create_directory_symlink("lib", Disk("scene/folder"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.error.empty(), LoadFiles({{"test.nut", c.test}}));
+    EXPECT_EQ(c.notes, m_Host.notes);
+    EXPECT_EQ(c.error.empty() ? Notes{} : Notes{c.error}, m_Log.lines);
+  }
+}
+
+// A literal or comment its file never closes stops the load, named by the file and the line it
+// opened on, in the scene script and in an included file alike; nothing runs.
+TEST_F(SquirrelTest, ALiteralOrCommentNeverClosedIsNamedWhereItOpened) {
+  const std::string string = "the string opened here is not closed on its line (no closing \")";
+  const std::string verbatim = "the verbatim string opened here is never closed (no closing \")";
+  const std::string character = "the character literal opened here is not closed on its line (no closing ')";
+  const std::string comment = "the comment opened here is never closed (no \"*/\")";
+  const std::string includer = "Note(\"a\");\n#include \"sub\\lib.nut\"\nNote(\"b\");\n";
+  struct Case {
+    const char* what;
+    Files files;
+    std::string error;
+  } cases[] = {
+      {"a string", {{"test.nut", "Note(\"a\");\nlocal s = \"open;\nNote(\"b\");\n"}}, "scene\\test.nut:2: " + string},
+      {"a string after an escaped quote", {{"test.nut", "local s = \"a\\\"\nNote(\"b\");\n"}}, "scene\\test.nut:1: " + string},
+      {"a verbatim string", {{"test.nut", "Note(\"a\");\n\nlocal s = @\"open\n\"\"quoted\"\"\nmore\n"}},
+       "scene\\test.nut:3: " + verbatim},
+      {"a character literal", {{"test.nut", "local c = 'a;\n"}}, "scene\\test.nut:1: " + character},
+      {"a comment", {{"test.nut", "Note(\"a\");\n/* a note\nfunction f() {}\n"}}, "scene\\test.nut:2: " + comment},
+      {"a string at an included file's end", {{"sub/lib.nut", "function F() {}\nlocal s = \"open"}, {"test.nut", includer}},
+       "scene\\sub\\lib.nut:2: " + string},
+      {"a verbatim string in an included file",
+       {{"sub/lib.nut", "local x = 1;\nlocal s = @\"open\nmore\n"}, {"test.nut", includer}}, "scene\\sub\\lib.nut:2: " + verbatim},
+      {"a character literal in an included file", {{"sub/lib.nut", "\n\nlocal c = '"}, {"test.nut", includer}},
+       "scene\\sub\\lib.nut:3: " + character},
+      {"a comment in an included file",
+       {{"sub/lib.nut", "function F() {}\n\n/* open\nfunction G() {}\n"}, {"test.nut", includer}},
+       "scene\\sub\\lib.nut:3: " + comment},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(LoadFiles(c.files));
+    EXPECT_EQ(Notes{}, m_Host.notes);
+    EXPECT_EQ(Notes{c.error}, m_Log.lines);
+  }
 }
 
 // Every report names the file and line as written, however the includes are placed: the including

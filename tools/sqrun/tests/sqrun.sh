@@ -19,6 +19,28 @@ printf 'print("a");\n#include '"'"'lib.txt'"'"'\n' >quoted.nut
 printf 'function Open() {}\n/* never\nclosed\n' >sub/open.txt
 printf 'print("#include \\"lib.txt\\" // and /* */\\n");\n#include "sub/open.txt"\n' >open.nut
 : >empty.nut
+# The forms of an include's name; each file counts its reads in ::seen.
+printf '::seen <- ("seen" in getroottable()) ? ::seen + 1 : 1;\n' >sub/one.txt
+ln -s sub/one.txt link.txt && ln sub/one.txt hard.txt && ln -s sub folder || exit 1
+seen='print("seen " + ::seen + "\\n");\n'
+printf '#include "sub/one.txt"\n'"$seen" >beside.nut
+printf '#include "%s"\n'"$seen" "$scratch/sub/one.txt" >rooted.nut
+printf '#include "Z:%s"\n'"$seen" "$(tr / '\\' <<<"$scratch/sub/one.txt")" >drive.nut
+printf '#include "sub/one.txt"\n#include "link.txt"\n#include "hard.txt"\n#include <folder/one.txt>\n'"$seen" >once.nut
+printf '#include "link.txt" // the counter\n'"$seen" >commented.nut
+printf '#include "sub/one.txt" "lib.txt"\n'"$seen" >twonames.nut
+# Literals never closed, in the script and in an included file.
+printf '#include "lib.txt"\nlocal s = "open\nprint("b");\n' >string.nut
+printf '#include "lib.txt"\n\nlocal s = @"open\nmore\n' >verbatim.nut
+printf 'local x = 1;\nlocal s = "open' >sub/string.txt
+printf 'local x = 1;\nlocal s = @"open\nmore\n' >sub/verbatim.txt
+printf 'print("a");\n#include "sub/string.txt"\n' >instring.nut
+printf 'print("a");\n#include "sub/verbatim.txt"\nprint("b");\n' >inverbatim.nut
+# A Shift-JIS character whose second byte is 0x5C is read whole, where 2.2.4 reads an escape.
+printf 'print("\x83\x5cn\\n");\n' >shiftjis.nut
+# Files that begin with a UTF-8 byte-order mark are read from after it, as Squirrel 2.2.4 reads them.
+printf '\xef\xbb\xbffunction Thrice(x) {\n  return x * 3;\n}\n' >sub/marked.txt
+printf '\xef\xbb\xbf#include "sub/marked.txt"\nprint(Thrice(2) + "\\n");\nthrow "line 3";\n' >marked.nut
 cp run.nut checked/ && printf '42\n' >checked/run.out && cp lib.txt checked/
 
 failures=0
@@ -45,6 +67,19 @@ expect "its caller" 1 "*FUNCTION [main()] inner.nut line [4]" inner.nut
 expect "an include that cannot be read" 1 'missing.nut:2: cannot include "nosuch.txt"' missing.nut
 expect "a name in single quotes" 1 "quoted.nut:2: #include needs a file name in double quotes or <> on its line" quoted.nut
 expect "a comment never closed in an included file" 1 'sub/open.txt:2: the comment opened here is never closed (no "*/")' open.nut
+expect "an include beside the script, from a folder" 0 "seen 1" beside.nut
+expect "an include from this machine's root" 0 "seen 1" rooted.nut
+expect "an absolute include with the drive" 0 "seen 1" drive.nut
+expect "one file by a link, a second name and a linked folder" 0 "seen 1" once.nut
+expect "a comment after an include's name" 0 "seen 1" commented.nut
+expect "a second name after an include's name" 1 "twonames.nut:1: only a comment may follow the name of #include on its line (one #include a line)" twonames.nut
+expect "a string never closed" 1 'string.nut:2: the string opened here is not closed on its line (no closing ")' string.nut
+expect "a verbatim string never closed" 1 'verbatim.nut:3: the verbatim string opened here is never closed (no closing ")' verbatim.nut
+expect "a string never closed in an included file" 1 'sub/string.txt:2: the string opened here is not closed on its line (no closing ")' instring.nut
+expect "a verbatim string never closed in an included file" 1 'sub/verbatim.txt:2: the verbatim string opened here is never closed (no closing ")' inverbatim.nut
+expect "files with a UTF-8 mark" 1 "6" marked.nut
+expect "their lines counted after the mark" 1 "*FUNCTION [main()] marked.nut line [3]" marked.nut
+expect "a Shift-JIS character ending in 0x5C" 0 $'\x83\x5cn' shiftjis.nut
 expect "a script that cannot be read" 1 "nosuch.nut: cannot be read" nosuch.nut
 expect "an empty script, which Squirrel 2.2.4 runs" 0 "" empty.nut
 expect "a folder without scripts" 1 "$scratch/empty: no .nut scripts to check" --check "$scratch/empty"

@@ -1,0 +1,3 @@
+print("a\n");
+local s = "open
+print("b\n");
