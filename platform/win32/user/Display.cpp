@@ -773,11 +773,6 @@ std::vector<VostDisplayMode> Display::Modes() {
   return KnownModes();
 }
 
-VostDisplayMode Display::DesktopMode() {
-  std::lock_guard<std::mutex> guard(m_StateLock);
-  return KnownModes().front();
-}
-
 VostDisplayMode Display::CurrentMode() {
   std::lock_guard<std::mutex> guard(m_StateLock);
   if (m_Mode) return *m_Mode;

@@ -116,7 +116,6 @@ class Display {
 
   // Modes.
   std::vector<VostDisplayMode> Modes();
-  VostDisplayMode DesktopMode();
   VostDisplayMode CurrentMode();
   bool IsModeChanged();
   void SetMode(const std::optional<VostDisplayMode>& mode);

@@ -126,7 +126,6 @@ void VostInjectFocus(HWND window, bool gained) {
   PushWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
 void VostInjectMinimize(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED); }
-void VostInjectMaximize(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_MAXIMIZED); }
 void VostInjectRestore(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED); }
 void VostInjectClose(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); }
 void VostInjectPlacement(HWND window, int x, int y, int width, int height) {

@@ -27,7 +27,6 @@ void VostInjectWheel(HWND window, int delta);
 // Window-manager events.
 void VostInjectFocus(HWND window, bool gained);
 void VostInjectMinimize(HWND window);
-void VostInjectMaximize(HWND window);
 void VostInjectRestore(HWND window);
 void VostInjectClose(HWND window);
 // The window manager's report of where the window's client area stands now, in screen pixels.
