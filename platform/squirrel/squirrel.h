@@ -25,6 +25,9 @@
 //   counts it as equal to everything). 2.2.4 calls two floats equal only when their bits match,
 //   so there -0.0 <= 0.0 is false and a NaN is greater than everything. `==` is 2.2.4's.
 // - A local used as a `case` label keeps its value; 2.2.4 stores the case's `==` result in it.
+// - `+`, `-`, `*` and `/` on two NaNs give one of the two, sign and all, as the compiled
+//   arithmetic picks it; 2.2.4 gives a NaN that prints "nan" unless both print "-nan" (`%` here
+//   does as 2.2.4).
 #pragma once
 #include <cstddef>
 
