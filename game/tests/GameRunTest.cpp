@@ -1072,7 +1072,8 @@ TEST_F(ScriptToolRunTest, FramesAfterTheScriptsEndThePreview) {
   const ChildRun help = s_Folder->RunProgram(GameProgram(), {}, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("Velmora SCRIPT_TOOL_EXECUTE [SCRIPT...] [--frames N]"), std::string::npos) << help.output;
-  EXPECT_NE(help.output.find("In either mode --frames N, wherever it stands on the line,"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("With SCRIPT_TOOL_EXECUTE as its first word other"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("wherever it stands on the line, ends the program after N frames"), std::string::npos) << help.output;
 }
 
 TEST_F(ScriptToolRunTest, FramesBeforeTheSwitchEndThePreview) {
