@@ -147,3 +147,18 @@ function(vost_executable name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
   endif()
 endfunction()
+
+# Gives every test entry the calling folder has made so far a runtime folder of its own in the build
+# tree. The test programs make their own (cmake/TestRuntimeFolder.cpp); the tools a test runs
+# directly would otherwise fall back, without $XDG_RUNTIME_DIR, to the one folder this user's
+# programs share in /tmp, where the single-instance locks of two suites running at once meet.
+# Called at the end of each folder's list file that adds such tests.
+function(vost_private_test_runtime)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set(folder ${CMAKE_BINARY_DIR}/test-runtime/${test})
+    file(MAKE_DIRECTORY ${folder})
+    file(CHMOD ${folder} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_RUNTIME_DIR=${folder}")
+  endforeach()
+endfunction()

@@ -295,7 +295,7 @@ TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
   m_Device->EndScene();
   m_Device->Present(nullptr, nullptr, nullptr, nullptr);
   const std::vector<uint32_t> frame = ReadTarget();
-  const std::string path = ::testing::TempDir() + "d3d8_frame.bmp";
+  const std::string path = ::testing::TempDir() + "d3d8_frame-" + std::to_string(getpid()) + ".bmp";
   {
     std::ofstream out(path, std::ios::binary);
     auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };

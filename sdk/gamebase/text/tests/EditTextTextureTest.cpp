@@ -7,6 +7,7 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,14 +68,20 @@ class EditTextTextureTest : public Graphics3DTesting::GraphicsFixture {
     return point[0];
   }
 
-  // Draws the field over a dark frame, keeps the frame as a BMP in the test folder and
-  // answers its pixels.
+  // Draws the field over a dark frame and answers its pixels; with $VOST_TEST_PICTURES naming a
+  // folder, the frame is kept there as a BMP for a person to look at.
   std::vector<uint32_t> DrawFrame(const std::string& name) {
     EXPECT_TRUE(Device()->ClearTarget(0xFF203040));
     EXPECT_TRUE(m_Frame->BeginScene());
     m_Field->Draw();
     EXPECT_TRUE(m_Frame->EndScene());
     std::vector<uint32_t> pixels = ReadTarget();
+    // Not kept by default: a fixed name in the shared temporary folder would meet another suite's.
+    if (const char* pictures = std::getenv("VOST_TEST_PICTURES")) SavePicture(std::string(pictures) + "/" + name, pixels);
+    return pixels;
+  }
+
+  static void SavePicture(const std::string& path, const std::vector<uint32_t>& pixels) {
     std::vector<std::vector<bmpfixture::Pixel>> rows(kHeight, std::vector<bmpfixture::Pixel>(kWidth));
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
@@ -82,11 +89,10 @@ class EditTextTextureTest : public Graphics3DTesting::GraphicsFixture {
         rows[y][x] = bmpfixture::Pixel{BYTE(p), BYTE(p >> 8), BYTE(p >> 16), 0};
       }
     const std::vector<BYTE> bmp = bmpfixture::MakeBmp(rows, 24);
-    if (FILE* out = std::fopen((::testing::TempDir() + name).c_str(), "wb")) {
-      std::fwrite(bmp.data(), 1, bmp.size(), out);
-      std::fclose(out);
-    }
-    return pixels;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    const bool written = std::fwrite(bmp.data(), 1, bmp.size(), out) == bmp.size();
+    EXPECT_TRUE(std::fclose(out) == 0 && written) << path;
   }
 
   std::unique_ptr<CEditTextTexture> m_Field;
