@@ -18,6 +18,8 @@
 # A file no parsed source reads (a header nothing includes yet, a program this build leaves out)
 # is in no program of this build: its includes are still held to the table by their text.
 
+# A path as a file of the tree, from the source folder ("." and ".." resolved); empty for a file
+# outside the folders the table reaches (the system's headers, the build folder's files).
 function relative(path,   p, top) {
   if (index(path, prefix) != 1)
     return ""
@@ -30,6 +32,8 @@ function relative(path,   p, top) {
   return (top in roots) ? p : ""
 }
 
+# The listed folder holding a file (the longest listed one), empty for none; each folder is looked
+# up once.
 function owner(file,   dir, probe) {
   dir = file
   if (!sub(/\/[^\/]*$/, "", dir))

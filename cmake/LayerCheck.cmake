@@ -102,7 +102,7 @@ endforeach()
 file(WRITE ${work}/shards.txt "${shards}")
 # Lines about the system's own headers are of no use and make most of the output.
 execute_process(
-  COMMAND xargs -P ${cores} -n 1 sh -c "\"$0\" -index-compile-db \"$1\" | grep -v -F 'loc: /usr/' > \"$1.index\"; [ $? -le 1 ]"
+  COMMAND xargs -P ${cores} -n 1 sh -c "\"$0\" -index-compile-db \"$1\" | grep -v -E 'loc: /usr/(local/)?(include|lib)/' > \"$1.index\"; [ $? -le 1 ]"
           ${INDEXER}
   INPUT_FILE ${work}/shards.txt
   RESULT_VARIABLE failed)
