@@ -1,7 +1,10 @@
 # The rules of the layer check (cmake/LayerCheck.cmake runs it; cmake/Layers.txt says the rule),
-# over what clang's indexer (c-index-test -index-compile-db) saw while parsing the build's sources:
-#   awk -v source=<source folder> -v table=<folder table> -v files=<file list> -v parses=<commands>
-#       -f LayerCheck.awk <index output>...
+# over what clang's indexer (c-index-test -index-compile-db) saw while parsing the build's sources,
+# in two steps: each indexer's output is reduced, as it is written, to what the rules read, each
+# include, definition and naming once (`-v reduce=1`, on the indexer's standard input); the rules
+# then read the reductions of every indexer together:
+#   c-index-test ... | awk -v reduce=1 -v source=<source folder> -v table=<folder table> -f LayerCheck.awk
+#   awk -v source=... -v table=... -v files=<file list> -v parses=<commands> -f LayerCheck.awk <reduction>...
 # table: one listed folder a line, "folder<TAB>layer number<TAB>1 if a support layer<TAB>layer name";
 # files: every C or C++ file of the tree, one a line, from the source folder.
 # Prints one fault a line ("file:line: what"); prints nothing when the tree keeps the table.
@@ -168,6 +171,11 @@ function check_folder(file,   folder, below) {
         folder " are listed, each in its layer)")
 }
 
+function add_home(usr, folder) {
+  if (folder != "" && index(" " homes[usr] " ", " " folder " ") == 0)
+    homes[usr] = homes[usr] " " folder
+}
+
 BEGIN {
   prefix = source "/"
   while ((getline line < table) > 0) {
@@ -190,7 +198,7 @@ BEGIN {
       splitFolders[folder] = 1
 }
 
-/^\[enteredMainFile\]: / {
+reduce && /^\[enteredMainFile\]: / {
   mainFile = substr($0, 20)
   parsed++
   where = relative(mainFile)
@@ -199,7 +207,7 @@ BEGIN {
   next
 }
 
-/^\[ppIncludedFile\]: / {
+reduce && /^\[ppIncludedFile\]: / {
   target = substr($0, 19)
   sub(/ \| name: .*/, "", target)
   target = relative(target)
@@ -215,7 +223,7 @@ BEGIN {
   next
 }
 
-/^\[index(Declaration|EntityReference)\]: / {
+reduce && /^\[index(Declaration|EntityReference)\]: / {
   if (field($0, "isImplicit") == "1")
     next
   kind = substr($0, index($0, "kind: ") + 6)
@@ -227,21 +235,50 @@ BEGIN {
     next
   usr = field($0, "USR")
   if (field($0, "isDef") == "1") {
-    folder = owner(substr(where, 1, index(where, "\t") - 1))
-    if (folder != "" && index(" " homes[usr] " ", " " folder " ") == 0)
-      homes[usr] = homes[usr] " " folder
+    add_home(usr, owner(substr(where, 1, index(where, "\t") - 1)))
   } else {
     uses[where "\t" usr] = field($0, "name")
   }
   next
 }
 
-/^\[diagnostic\]: .*(error|fatal error): / {
-  fault(substr($0, 15) " (the parse failed: the check cannot see this source)")
+reduce && /^\[diagnostic\]: .*(error|fatal error): / {
+  text = substr($0, 15)
+  if (index(text, prefix) == 1)
+    text = substr(text, length(prefix) + 1)
+  fault(text " (the parse failed: the layer check cannot see this source)")
   next
 }
 
+
+# A reduction's records, one a line, tab-separated: P, the commands parsed; R, a file read; I, an
+# include (file, line, file read, as written); H, an entity's USR and a folder defining it; U, a
+# naming (file, line, USR, name); F, a fault.
+!reduce && /^P\t/ { parsed += substr($0, 3); next }
+!reduce && /^R\t/ { read[substr($0, 3)] = 1; next }
+!reduce && /^I\t/ { split($0, part, "\t"); edges[part[2] "\t" part[3] "\t" part[4]] = part[5]; next }
+!reduce && /^H\t/ { split($0, part, "\t"); add_home(part[2], part[3]); next }
+!reduce && /^U\t/ { split($0, part, "\t"); uses[part[2] "\t" part[3] "\t" part[4]] = part[5]; next }
+!reduce && /^F\t/ { fault(substr($0, 3)); next }
+
 END {
+  if (reduce) {
+    print "P\t" (parsed + 0)
+    for (file in read)
+      print "R\t" file
+    for (key in edges)
+      print "I\t" key "\t" edges[key]
+    for (usr in homes) {
+      count = split(homes[usr], definers, " ")
+      for (i = 1; i <= count; i++)
+        print "H\t" usr "\t" definers[i]
+    }
+    for (key in uses)
+      print "U\t" key "\t" uses[key]
+    for (text in faults)
+      print "F\t" text
+    exit
+  }
   if (parsed + 0 < parses + 0)
     fault("the indexer parsed " (parsed + 0) " of the build's " parses " commands: the check cannot see the others")
   while ((getline file < files) > 0) {

@@ -97,22 +97,23 @@ foreach(shard RANGE ${last})
   list(JOIN shard_${shard} ",\n" text)
   file(WRITE ${work}/shard${shard}/compile_commands.json "[\n${text}\n]\n")
   string(APPEND shards "${work}/shard${shard}/compile_commands.json\n")
-  list(APPEND outputs ${work}/shard${shard}/compile_commands.json.index)
+  list(APPEND outputs ${work}/shard${shard}/compile_commands.json.reduced)
 endforeach()
 file(WRITE ${work}/shards.txt "${shards}")
-# Lines about the system's own headers are of no use and make most of the output.
+# Each indexer's output, some hundred megabytes, is reduced as it is written (cmake/LayerCheck.awk).
+set(rules -v source=${SOURCE} -v table=${work}/folders.txt -f ${CMAKE_CURRENT_LIST_DIR}/LayerCheck.awk)
+list(JOIN rules "\" \"" reduction)
 execute_process(
-  COMMAND xargs -P ${cores} -n 1 sh -c "\"$0\" -index-compile-db \"$1\" | grep -v -E 'loc: /usr/(local/)?(include|lib)/' > \"$1.index\"; [ $? -le 1 ]"
+  COMMAND xargs -P ${cores} -n 1 sh -c "\"$0\" -index-compile-db \"$1\" | awk -v reduce=1 \"${reduction}\" > \"$1.reduced\""
           ${INDEXER}
   INPUT_FILE ${work}/shards.txt
   RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "The indexer (${INDEXER}) failed")
+  message(FATAL_ERROR "The indexer (${INDEXER}) or the reduction of its output failed")
 endif()
 
 execute_process(
-  COMMAND awk -v source=${SOURCE} -v table=${work}/folders.txt -v files=${work}/files.txt -v parses=${count}
-          -f ${CMAKE_CURRENT_LIST_DIR}/LayerCheck.awk ${outputs}
+  COMMAND awk -v files=${work}/files.txt -v parses=${count} ${rules} ${outputs}
   OUTPUT_VARIABLE faults RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "The layer rules could not be applied")

@@ -5,8 +5,8 @@
 # default template argument, made by a macro, with an attribute, a template, a namesake of a lower
 # folder's class, an opaque enumeration, a prototype written by hand and called), a folder of the
 # same layer, files and folders the table does not name; beside what it allows (a lower layer, a
-# namesake in another namespace, a test's support layer, the sources of a unity batch), and exactly
-# the broken ones reported.
+# namesake in another namespace, a test's support layer, the sources of a unity batch), and a
+# source the parse cannot read; exactly the broken ones reported.
 #   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -DINDEXER=<c-index-test> -P LayerCheckTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(tree ${BUILD}/layercheck)
@@ -196,6 +196,9 @@ tree_file(lib/stray/Stray.h [[
 tree_file(mid/newpart/New.cpp [[
 #include "mid/Mid.h"
 ]])
+tree_file(lib/low/Broken.cpp [[
+#include "lib/low/Missing.h"
+]])
 tree_file(kit/Kit.h [[
 #pragma once
 #include "mid/Mid.h"
@@ -213,7 +216,7 @@ file(WRITE ${batch} "#include \"${tree}/mid/Mid.cpp\"\n#include \"${tree}/mid/Ot
 set(commands "")
 foreach(source IN ITEMS top/Top.cpp lib/low/Includes.cpp lib/low/Names.cpp lib/low/tests/LowTest.cpp
                         mid/tests/MidTest.cpp mid/twin/Twin.cpp lib/mid/Deep.cpp mid/newpart/New.cpp
-                        ${batch})
+                        lib/low/Broken.cpp ${batch})
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${tree})
   list(APPEND commands "{\"directory\": \"${build}\", \"file\": \"${source}\",
   \"command\": \"/usr/bin/c++ -I${tree} -std=c++20 -o object.o -c ${source}\"}")
@@ -252,6 +255,7 @@ set(expected
   "lib/mid/Deep.cpp:2: includes ../../top/Top.h: lib/mid (layer 2, mid) may not include ${up}"
   "lib/mid/Deep.cpp:3: includes lib/stray/Stray.h, which is in no folder of the layer table"
   "lib/stray/Stray.h: is in no folder of the layer table"
+  "lib/low/Broken.cpp:1:10: fatal error: 'lib/low/Missing.h' file not found (the parse failed: the layer check cannot see this source)"
   "mid/newpart/: holds sources, but the layer table names it on no line (the other folders of mid are listed, each in its layer)")
 string(REGEX MATCHALL "[^\n]*: [^\n]*(layer|table)[^\n]*" reported "${output}")
 list(FILTER reported EXCLUDE REGEX "cross the layer table")
