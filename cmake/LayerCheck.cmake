@@ -1,20 +1,30 @@
-# Every include of the tree against the layer table (cmake/Layers.txt, which says the rule), in each
-# form that names a file of the tree: quoted, angled, and relative to the including file's folder;
-# and every naming of a class by `class` or `struct` (`class Name;`, `friend class Name;`,
-# `class Name* member;`, `void Use(struct Name& name);`) against the same rule, a class being of the
-# folder whose headers define it:
-#   cmake -DSOURCE=<source folder> [-DTABLE=<table>] -P LayerCheck.cmake
-# Fails naming each include or naming of a class that crosses the table (file:line, what it
-# names and both layers), and each source or included file of the tree that no folder of the table
-# holds.
+# The tree against the layer table (cmake/Layers.txt, which says the rule), as the compiler sees it:
+#   cmake -DSOURCE=<source folder> -DBUILD=<build folder> -DINDEXER=<c-index-test> [-DTABLE=<table>]
+#         -P LayerCheck.cmake
+# clang's indexer parses every source of the build's compile commands (cmake/TargetBatches.cmake:
+# one parse a target) and reports each include the preprocessor ran and each declaration and
+# naming of an entity by its fully qualified name; cmake/LayerCheck.awk holds them to the table
+# (what it checks, and how, is said there and in docs/style.md). Fails naming each include or
+# naming that crosses the table (file:line, what it names and both layers), each file of the tree
+# that no folder of the table holds, each unlisted folder beside listed ones, and each source the
+# parse could not read.
 cmake_minimum_required(VERSION 3.25)
+if(NOT INDEXER)
+  message(FATAL_ERROR "clang's c-index-test was not found (Debian's clang-tools, which clang-tidy brings): "
+                      "the layer check cannot parse the tree")
+endif()
 if(NOT TABLE)
   set(TABLE ${SOURCE}/cmake/Layers.txt)
 endif()
+set(work ${BUILD}/layers)
+file(REMOVE_RECURSE ${work})
 
-# The table: for each listed folder its layer's line number and name, and whether tests may use it.
+# The table: each listed folder with its layer's line number and name, and whether tests may use
+# it, one a line for the rules.
 file(STRINGS ${TABLE} lines)
 set(folders "")
+set(listed "")
+set(roots "")
 set(layer 0)
 foreach(line IN LISTS lines)
   if(line MATCHES "^[ \t]*(#|$)")
@@ -24,10 +34,9 @@ foreach(line IN LISTS lines)
     math(EXPR layer "${layer} + 1")
     set(name "${CMAKE_MATCH_1}")
     set(members "${CMAKE_MATCH_2}")
-    set(layer_name_${layer} "${name}")
-    set(layer_support_${layer} OFF)
+    set(support 0)
     if(name MATCHES "^support")
-      set(layer_support_${layer} ON)
+      set(support 1)
     endif()
   elseif(line MATCHES "^[ \t]+(.*)$" AND layer GREATER 0)
     set(members "${CMAKE_MATCH_1}")  # goes on with the layer above
@@ -36,181 +45,85 @@ foreach(line IN LISTS lines)
   endif()
   string(REGEX MATCHALL "[^ \t]+" members "${members}")
   foreach(folder IN LISTS members)
-    if(DEFINED folder_layer_${folder})
+    if(folder IN_LIST listed)
       message(FATAL_ERROR "${TABLE}: ${folder} is listed twice")
     endif()
-    set(folder_layer_${folder} ${layer})
-    list(APPEND folders ${folder})
+    list(APPEND listed ${folder})
+    string(APPEND folders "${folder}\t${layer}\t${support}\t${name}\n")
+    string(REGEX REPLACE "/.*" "" root "${folder}")
+    list(APPEND roots ${root})
   endforeach()
-endforeach()
-
-# The listed folder holding a path (the longest listed prefix), in `result`; empty for none. Each
-# directory is looked up once (a macro, so that what it learns stays for the next lookup).
-macro(owner_of path result)
-  get_filename_component(owner_dir "${path}" DIRECTORY)
-  if(NOT DEFINED owner_of_dir_${owner_dir})
-    set(owner_found "")
-    set(owner_probe "${owner_dir}")
-    while(owner_probe AND NOT owner_found)
-      if(DEFINED folder_layer_${owner_probe})
-        set(owner_found "${owner_probe}")
-      else()
-        get_filename_component(owner_probe "${owner_probe}" DIRECTORY)
-      endif()
-    endwhile()
-    set(owner_of_dir_${owner_dir} "${owner_found}")
-  endif()
-  set(${result} "${owner_of_dir_${owner_dir}}")
-endmacro()
-
-# The path from the tree's root that an include names, in `result`, as the compiler finds it: a
-# quoted name first beside the including file, then (as an angled one) from the root, the one
-# include folder of the build. A path that leaves the tree is left as written.
-function(resolve_include file delimiter written result)
-  if(delimiter STREQUAL "\"")
-    get_filename_component(dir "${file}" DIRECTORY)
-    if(EXISTS "${SOURCE}/${dir}/${written}")
-      cmake_path(SET beside NORMALIZE "${dir}/${written}")
-      set(${result} "${beside}" PARENT_SCOPE)
-      return()
-    endif()
-  endif()
-  cmake_path(SET fromRoot NORMALIZE "${written}")
-  set(${result} "${fromRoot}" PARENT_SCOPE)
-endfunction()
-
-# Whether `file` of folder `from` may use folder `to`: empty in `result` if so, else how it crosses.
-function(crossing file from to result)
-  set(${result} "" PARENT_SCOPE)
-  set(fromLayer ${folder_layer_${from}})
-  set(toLayer ${folder_layer_${to}})
-  if(from STREQUAL to OR toLayer LESS fromLayer)
-    return()
-  endif()
-  if(file MATCHES "/tests/" AND layer_support_${toLayer} AND NOT toLayer EQUAL fromLayer)
-    return()
-  endif()
-  if(toLayer EQUAL fromLayer)
-    set(${result} "a folder of its own layer" PARENT_SCOPE)
-  else()
-    set(${result} "a higher layer" PARENT_SCOPE)
-  endif()
-endfunction()
-
-function(describe folder result)
-  set(layer ${folder_layer_${folder}})
-  set(${result} "${folder} (layer ${layer}, ${layer_name_${layer}})" PARENT_SCOPE)
-endfunction()
-
-include(${CMAKE_CURRENT_LIST_DIR}/GrepTree.cmake)
-
-set(roots "")
-foreach(folder IN LISTS folders)
-  string(REGEX REPLACE "/.*" "" root "${folder}")
-  list(APPEND roots ${root})
 endforeach()
 list(REMOVE_DUPLICATES roots)
+file(WRITE ${work}/folders.txt "${folders}")
 
-# Every include of the sources.
-set(sources --include=*.h --include=*.hpp --include=*.inl --include=*.c --include=*.cpp)
-grep_tree("^[ \t]*#[ \t]*include[ \t]*[\"<]" includes ${sources})
-
-set(faults 0)
-foreach(entry IN LISTS includes)
-  if(NOT entry MATCHES "^([^:]+):([0-9]+):[^\"<]*([\"<])([^\">]+)[\">]")
-    continue()
-  endif()
-  set(file "${CMAKE_MATCH_1}")
-  set(line "${CMAKE_MATCH_2}")
-  set(written "${CMAKE_MATCH_4}")
-  resolve_include("${file}" "${CMAKE_MATCH_3}" "${written}" target)
-  owner_of("${file}" from)
-  if(NOT from)
-    message("${file}:${line}: ${file} is in no folder of the layer table")
-    math(EXPR faults "${faults} + 1")
-    continue()
-  endif()
-  owner_of("${target}" to)
-  if(NOT to)
-    # A path of the tree outside the table is a fault; a name of no folder of the tree is not ours.
-    string(REGEX REPLACE "/.*" "" top "${target}")
-    if(top IN_LIST roots)
-      message("${file}:${line}: includes ${written}, which is in no folder of the layer table")
-      math(EXPR faults "${faults} + 1")
-    endif()
-    continue()
-  endif()
-  crossing("${file}" "${from}" "${to}" how)
-  if(NOT how)
-    continue()
-  endif()
-  describe(${from} fromText)
-  describe(${to} toText)
-  message("${file}:${line}: includes ${written}: ${fromText} may not include ${toText}, ${how}")
-  math(EXPR faults "${faults} + 1")
-endforeach()
-
-# The folders whose headers define each class (a line that opens its body or its base list), then
-# every naming of a class, each found in one pass. A name no header defines is not
-# ours; a name several folders define crosses only when the declaring file may use none of them.
-set(class_name "[A-Za-z_][A-Za-z0-9_]*")
-grep_tree("^[ \t]*(class|struct)[ \t]+${class_name}([ \t]+final)?[ \t]*(:[^:]|[{]|$)" definitions
-          --include=*.h --include=*.hpp --include=*.inl)
-foreach(entry IN LISTS definitions)
-  if(entry MATCHES "^([^:]+):[0-9]+:[ \t]*(class|struct)[ \t]+(${class_name})")
-    set(name "${CMAKE_MATCH_3}")
-    owner_of("${CMAKE_MATCH_1}" to)
-    if(to AND NOT to IN_LIST defined_in_${name})
-      list(APPEND defined_in_${name} ${to})
-    endif()
-  endif()
-endforeach()
-
-# Every naming of a class by `class` or `struct` outside its definition: a declaration of its own
-# (`class Name;`), a friend (`friend class Name;`), a member, parameter or anything else declared
-# with it (`class Name* name`). Definitions (a body or a base list follows), comments, string
-# literals, template parameters (`template <class T>`) and enumerations (`enum class Name`) name
-# none.
-grep_tree("(^|[^A-Za-z0-9_])(class|struct)[ \t]+${class_name}" namings ${sources})
-foreach(entry IN LISTS namings)
-  if(NOT entry MATCHES "^([^:]+):([0-9]+):(.*)$")
-    continue()
-  endif()
-  set(file "${CMAKE_MATCH_1}")
-  set(line "${CMAKE_MATCH_2}")
-  set(text "${CMAKE_MATCH_3}")
-  owner_of("${file}" from)
-  if(NOT from OR text MATCHES "^[ \t]*(/[*]|[*])")
-    continue()
-  endif()
-  string(REGEX REPLACE "\"([^\"\\]|\\.)*\"" "" text "${text}")
-  string(REGEX REPLACE "//.*|/[*].*" "" text "${text}")
-  string(REGEX REPLACE "template[ \t]*<[^<>]*>" "" text "${text}")
-  string(REGEX REPLACE "template[ \t]*<[^<>]*>" "" text "${text}")
-  string(REGEX REPLACE "enum[ \t]+(class|struct)" "" text "${text}")
-  string(REGEX REPLACE "(class|struct)[ \t]+${class_name}([ \t]+final)?[ \t]*(:[^:]|[{]|$)" "" text "${text}")
-  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])(class|struct)[ \t]+${class_name}" named "${text}")
-  foreach(naming IN LISTS named)
-    string(REGEX REPLACE ".*(class|struct)[ \t]+" "" name "${naming}")
-    if(NOT DEFINED defined_in_${name})
-      continue()
-    endif()
-    foreach(definer IN LISTS defined_in_${name})
-      crossing("${file}" "${from}" "${definer}" how)
-      if(NOT how)
-        break()
-      endif()
-      set(to ${definer})
-    endforeach()
-    if(how)
-      describe(${from} fromText)
-      describe(${to} toText)
-      message("${file}:${line}: names ${name} of ${to}: ${fromText} may not name ${toText}, ${how}")
-      math(EXPR faults "${faults} + 1")
-    endif()
+# Every C and C++ file of the folders the table reaches.
+set(patterns "")
+foreach(root IN LISTS roots)
+  foreach(extension IN ITEMS h hh hpp hxx inl inc ipp c cc cpp cxx)
+    list(APPEND patterns ${SOURCE}/${root}/*.${extension})
   endforeach()
 endforeach()
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SOURCE} ${patterns})
+list(JOIN files "\n" files)
+file(WRITE ${work}/files.txt "${files}\n")
 
-if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) or naming(s) of classes cross the layer table ${TABLE}")
+# The build's commands, one parse a target, in as many shards as this process may use cores
+# (nproc heeds CPU affinity), each shard parsed by one indexer: the headers its targets share have
+# their function bodies parsed once a shard. clang cannot convert to Shift-JIS: the literals are
+# read as UTF-8, which changes no declaration; the compiler's warnings are not wanted here.
+include(${CMAKE_CURRENT_LIST_DIR}/TargetBatches.cmake)
+list(JOIN roots "|" pattern)
+target_batches(${BUILD} ${SOURCE} "(${pattern})[^ ]*" ${work} entries)
+list(LENGTH entries count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${BUILD}/compile_commands.json has no command for the tree: nothing to check")
+endif()
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(cores GREATER count)
+  set(cores ${count})
+endif()
+set(index 0)
+foreach(entry IN LISTS entries)
+  math(EXPR shard "${index} % ${cores}")
+  math(EXPR index "${index} + 1")
+  string(REPLACE " -o " " -fexec-charset=UTF-8 -w -o " entry "${entry}")
+  list(APPEND shard_${shard} "${entry}")
+endforeach()
+set(shards "")
+set(outputs "")
+math(EXPR last "${cores} - 1")
+foreach(shard RANGE ${last})
+  list(JOIN shard_${shard} ",\n" text)
+  file(WRITE ${work}/shard${shard}/compile_commands.json "[\n${text}\n]\n")
+  string(APPEND shards "${work}/shard${shard}/compile_commands.json\n")
+  list(APPEND outputs ${work}/shard${shard}/compile_commands.json.reduced)
+endforeach()
+file(WRITE ${work}/shards.txt "${shards}")
+# Each indexer's output, some hundred megabytes, is reduced as it is written (cmake/LayerCheck.awk).
+set(rules -v source=${SOURCE} -v table=${work}/folders.txt -f ${CMAKE_CURRENT_LIST_DIR}/LayerCheck.awk)
+list(JOIN rules "\" \"" reduction)
+execute_process(
+  COMMAND xargs -P ${cores} -n 1 sh -c "\"$0\" -index-compile-db \"$1\" | awk -v reduce=1 \"${reduction}\" > \"$1.reduced\""
+          ${INDEXER}
+  INPUT_FILE ${work}/shards.txt
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "The indexer (${INDEXER}) or the reduction of its output failed")
+endif()
+
+execute_process(
+  COMMAND awk -v files=${work}/files.txt -v parses=${count} ${rules} ${outputs}
+  OUTPUT_VARIABLE faults RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "The layer rules could not be applied")
+endif()
+file(REMOVE ${outputs})
+string(REGEX MATCHALL "[^\n]+" faults "${faults}")
+list(SORT faults)
+list(LENGTH faults count)
+if(count GREATER 0)
+  list(JOIN faults "\n" faults)
+  message("${faults}")
+  message(FATAL_ERROR "${count} include(s), naming(s) or folder(s) cross the layer table ${TABLE}")
 endif()

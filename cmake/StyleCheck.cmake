@@ -14,44 +14,10 @@ else()
 endif()
 set(work ${BUILD}/style/${PART})
 file(REMOVE_RECURSE ${work})
-# clang cannot read GCC's precompiled headers, so the check reads commands without them (every
-# source includes what it uses). A unity build compiles a target in batches
-# (<build>/<folder>/CMakeFiles/<target>.dir/Unity/unity_N_cxx.cxx, which include its sources): the
-# check reads each target's batches as one file, its sources reported through the header filter
-# like any included file, so the headers they share are parsed once per target, not once per
-# source or batch (a target's sources thus keep their file-scope names apart). Sources compiled
-# alone are checked one by one.
-file(READ ${BUILD}/compile_commands.json database)
-string(JSON count LENGTH "${database}")
-math(EXPR last "${count} - 1")
-set(entries "")
-set(targets "")
-foreach(index RANGE ${last})
-  string(JSON entry GET "${database}" ${index})
-  string(JSON source GET "${entry}" file)
-  string(REGEX REPLACE " -Winvalid-pch -include [^ ]*cmake_pch\\.hxx" "" entry "${entry}")
-  if(source MATCHES "^${BUILD}/(${folders}/CMakeFiles/[^/]+)\\.dir/Unity/unity_[0-9]+_cxx\\.cxx$")
-    set(whole ${work}/${CMAKE_MATCH_1}.cxx)
-    string(MAKE_C_IDENTIFIER ${whole} batches)
-    list(APPEND ${batches} ${source})
-    if(whole IN_LIST targets)
-      continue()
-    endif()
-    list(APPEND targets ${whole})
-    string(REPLACE "${source}" "${whole}" entry "${entry}")
-  elseif(NOT source MATCHES "^${SOURCE}/${folders}/")
-    continue()
-  endif()
-  list(APPEND entries "${entry}")
-endforeach()
-# In the build's order of batches, so that the sources meet as they are compiled.
-foreach(whole IN LISTS targets)
-  string(MAKE_C_IDENTIFIER ${whole} batches)
-  list(SORT ${batches} COMPARE NATURAL)
-  list(TRANSFORM ${batches} REPLACE "(.+)" "#include \"\\1\"\n")
-  string(JOIN "" text ${${batches}})
-  file(WRITE ${whole} "${text}")
-endforeach()
+# One parse a target (cmake/TargetBatches.cmake): the sources of a target's batches are reported
+# through the header filter like any included file.
+include(${CMAKE_CURRENT_LIST_DIR}/TargetBatches.cmake)
+target_batches(${BUILD} ${SOURCE} "${folders}" ${work} entries)
 list(JOIN entries ",\n" entries)
 file(WRITE ${work}/compile_commands.json "[\n${entries}\n]\n")
 # As many checks at once as this process may use cores (nproc heeds CPU affinity; run-clang-tidy's

@@ -1,0 +1,44 @@
+# For the checks that parse the tree with clang (cmake -P scripts): the build's compile commands
+# (<build>/compile_commands.json) as clang reads them, one parse a target. clang cannot read GCC's
+# precompiled headers, so the commands are read without them (every source includes what it uses).
+# A unity build compiles a target in batches
+# (<build>/<folder>/CMakeFiles/<target>.dir/Unity/unity_N_cxx.cxx, which include its sources): each
+# target's batches become one file under `work`, in the build's order of batches so that the
+# sources meet as they are compiled, and the headers they share are parsed once per target, not
+# once per source or batch (a target's sources thus keep their file-scope names apart). Sources
+# compiled alone keep their own command. `folders` (a regular expression) picks the folders of
+# the tree whose targets and sources are read; `result` receives the commands as a list of JSON
+# objects.
+function(target_batches build source folders work result)
+  file(READ ${build}/compile_commands.json database)
+  string(JSON count LENGTH "${database}")
+  math(EXPR last "${count} - 1")
+  set(entries "")
+  set(targets "")
+  foreach(index RANGE ${last})
+    string(JSON entry GET "${database}" ${index})
+    string(JSON file GET "${entry}" file)
+    string(REGEX REPLACE " -Winvalid-pch -include [^ ]*cmake_pch\\.hxx" "" entry "${entry}")
+    if(file MATCHES "^${build}/((${folders})/CMakeFiles/[^/]+)\\.dir/Unity/unity_[0-9]+_cxx\\.cxx$")
+      set(whole ${work}/${CMAKE_MATCH_1}.cxx)
+      string(MAKE_C_IDENTIFIER ${whole} batches)
+      list(APPEND ${batches} ${file})
+      if(whole IN_LIST targets)
+        continue()
+      endif()
+      list(APPEND targets ${whole})
+      string(REPLACE "${file}" "${whole}" entry "${entry}")
+    elseif(NOT file MATCHES "^${source}/(${folders})/")
+      continue()
+    endif()
+    list(APPEND entries "${entry}")
+  endforeach()
+  foreach(whole IN LISTS targets)
+    string(MAKE_C_IDENTIFIER ${whole} batches)
+    list(SORT ${batches} COMPARE NATURAL)
+    list(TRANSFORM ${batches} REPLACE "(.+)" "#include \"\\1\"\n")
+    string(JOIN "" text ${${batches}})
+    file(WRITE ${whole} "${text}")
+  endforeach()
+  set(${result} "${entries}" PARENT_SCOPE)
+endfunction()
