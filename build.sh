@@ -44,14 +44,15 @@ configure_and_build() { # dir, cmake options...
   cmake --build "$dir"
 }
 
-# The test programs with threads of their own, built and run again under ThreadSanitizer.
+# The test programs whose code starts threads, built and run again under ThreadSanitizer. Each
+# folder says which where it makes its test entries (vost_threaded_tests, cmake/Vost.cmake): those
+# entries carry the label `threads`, and the target `threaded_tests` builds their programs.
 run_threaded_tests() {
-  local threaded=(win32 base d3d8 dsound sound installer graphics3d multimedia gamelibrary gamebase)
   [ -f build/tsan/build.ninja ] || cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVOST_SANITIZE=thread -DVOST_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-  cmake --build build/tsan --target "${threaded[@]/%/_tests}"
+  cmake --build build/tsan --target threaded_tests
   TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=$PWD/cmake/tsan.supp" \
-    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${threaded[*]}"))\$"
+    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^threads$'
 }
 
 # A sample update distribution beside the game folder (docs/installer.md walks through it): setup

@@ -17,7 +17,7 @@
 #include "bench/ProcessCpu.h"
 #include "game/main/AllocatorSettings.h"
 #include "game/scene/SceneFactory.h"
-#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/gamehost/StandAloneGame.h"
 

@@ -25,11 +25,14 @@ file(WRITE ${work}/compile_commands.json "[\n${entries}\n]\n")
 execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
 # The rule is found beside the checked file or above it: a copy beside the build folder
 # (CMakeLists.txt) serves the files written here. Each name is held to the rule of the folder that
-# declares it (sdk/.clang-tidy for the framework's). The compiler's own warnings are not reported
-# here: -w spares their analysis of every function.
+# declares it (sdk/.clang-tidy for the framework's). Of the compiler's own warnings only the two of
+# dead members are reported (.clang-tidy): a private field nothing reads, judged by clang only
+# where every member function of its class is defined in the file parsed (a whole target's
+# batches here), and a member function of a file's own class that nothing calls. The others are
+# off (-Wno-everything), which spares their analysis of every function.
 execute_process(
-  COMMAND ${TIDY} -j ${cores} -p ${work} -quiet -extra-arg=-fexec-charset=UTF-8 -extra-arg=-w
-          "-header-filter=${headers}"
+  COMMAND ${TIDY} -j ${cores} -p ${work} -quiet -extra-arg=-fexec-charset=UTF-8 -extra-arg=-Wno-everything
+          -extra-arg=-Wunused-private-field -extra-arg=-Wunused-member-function "-header-filter=${headers}"
   RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "The naming check failed")

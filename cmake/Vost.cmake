@@ -123,6 +123,23 @@ function(vost_add_test_entries name shards environment)
   set(${name}_TEST_ENTRIES ${entries} PARENT_SCOPE)
 endfunction()
 
+# vost_threaded_tests(PROGRAM [ENTRIES entry...]): test program PROGRAM_tests starts threads (its
+# own, or the platform's: the display thread, the raster workers, sound and movie threads, see
+# docs/threads.md), so `./build.sh test` runs it again under ThreadSanitizer: its CTest entries
+# (ENTRIES, by default every entry of vost_library's) carry the label `threads`, and the target
+# `threaded_tests` builds the program. Called beside the entries, in the folder that makes them.
+function(vost_threaded_tests program)
+  cmake_parse_arguments(V "" "" "ENTRIES" ${ARGN})
+  if(NOT TARGET ${program}_tests)
+    return()
+  endif()
+  if(NOT V_ENTRIES)
+    set(V_ENTRIES ${${program}_TEST_ENTRIES})
+  endif()
+  set_property(TEST ${V_ENTRIES} APPEND PROPERTY LABELS threads)
+  add_dependencies(threaded_tests ${program}_tests)
+endfunction()
+
 # vost_add_own_process_test(NAME PROGRAM FIXTURE): a CTest entry of its own that runs, headless,
 # the TEST_F_IN_OWN_PROCESS tests of FIXTURE in test program PROGRAM_tests (cmake/OwnProcessTest.h).
 function(vost_add_own_process_test name program fixture)

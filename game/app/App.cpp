@@ -1,5 +1,6 @@
 #include "game/app/App.h"
 
+#include "game/widget/ScenePictureFiles.h"
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/user/Paint.h"
 

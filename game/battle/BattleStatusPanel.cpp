@@ -1,6 +1,7 @@
 #include "game/battle/BattleStatusPanel.h"
+#include "game/widget/MenuScreen.h"
+#include "game/widget/ScenePictureFiles.h"
 
-#include "game/widget/MenuApp.h"
 
 #include <cstdio>
 

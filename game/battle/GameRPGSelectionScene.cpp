@@ -1,6 +1,8 @@
 #include "game/battle/GameRPGSelectionScene.h"
 
 #include "game/core/GameKey.h"
+#include "game/widget/MenuApp.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
 #include "game/menu/CgViewStepper.h"
+#include "game/widget/MenuScreen.h"
+#include "game/widget/ScenePictureFiles.h"
 
 using Velmora::CApp;
 

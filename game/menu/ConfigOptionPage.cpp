@@ -1,6 +1,7 @@
 #include "game/menu/ConfigOptionPage.h"
 
 #include "game/app/App.h"
+#include "game/core/GameConfigSlot.h"
 
 namespace Velmora {
 

@@ -1,7 +1,8 @@
 #include "game/menu/ConfigPage.h"
 
 #include "game/app/App.h"
-#include "game/widget/MenuApp.h"
+#include "game/core/GameConfigSlot.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 
 namespace Velmora {

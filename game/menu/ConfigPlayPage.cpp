@@ -1,6 +1,7 @@
 #include "game/menu/ConfigPlayPage.h"
 
 #include "game/app/App.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/core/GameKey.h"
 
 namespace Velmora {

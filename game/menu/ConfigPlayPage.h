@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/menu/ConfigPage.h"
-#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 
 namespace Velmora {
 

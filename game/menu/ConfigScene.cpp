@@ -2,6 +2,7 @@
 
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"

@@ -16,6 +16,7 @@
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/MenuBar.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "game/widget/ScrollStrip.h"
 #include "sdk/gamebase/button/Button.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"

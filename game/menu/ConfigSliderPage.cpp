@@ -1,7 +1,9 @@
 #include "game/menu/ConfigSliderPage.h"
 
 #include "game/app/App.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/core/GameKey.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 
 #include <algorithm>

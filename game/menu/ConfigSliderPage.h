@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/menu/ConfigPage.h"
-#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 
 namespace Velmora {

@@ -1,3 +1,4 @@
+#include "game/core/GameConfigSlot.h"
 #include "game/menu/ConfigTestSoundPage.h"
 
 #include "game/app/App.h"

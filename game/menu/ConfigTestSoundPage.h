@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/menu/ConfigPage.h"
-#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/sound/SoundEx.h"
 

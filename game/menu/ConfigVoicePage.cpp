@@ -1,6 +1,7 @@
 #include "game/menu/ConfigVoicePage.h"
 
 #include "game/app/App.h"
+#include "game/core/GameConfigSlot.h"
 
 namespace Velmora {
 

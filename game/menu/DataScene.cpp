@@ -1,8 +1,10 @@
 #include "game/menu/DataScene.h"
 
 #include "game/app/App.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/core/GameKey.h"
 #include "game/widget/MenuApp.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/util/PathUtil.h"

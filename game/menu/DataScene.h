@@ -8,6 +8,7 @@
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/MenuBar.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "game/widget/ScrollStrip.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamebase/button/Button.h"

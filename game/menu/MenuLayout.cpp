@@ -1,5 +1,6 @@
 #include "game/menu/MenuLayout.h"
 
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 
 using VostGameSDK4th::GameBase::IButton;

@@ -1,7 +1,7 @@
 #include "game/menu/PlainButtonSet.h"
 
 #include "game/widget/ButtonManager.h"
-#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 
 namespace Velmora {
 

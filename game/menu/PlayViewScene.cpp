@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 #include "game/core/GameConfigSlot.h"
 #include "game/menu/MenuMusic.h"
+#include "game/widget/MenuScreen.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"

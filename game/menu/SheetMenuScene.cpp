@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 #include "game/core/ChangeWindow.h"
 #include "game/core/GameKey.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "game/app/GameTask.h"
 #include "game/menu/ThumbnailSheet.h"
+#include "game/widget/ScenePictureFiles.h"
 
 class CSheetMenuScene : public Velmora::IGameTask {
  public:

@@ -4,6 +4,7 @@
 #include "game/core/ChangeWindow.h"
 #include "game/core/GameKey.h"
 #include "game/menu/MenuMusic.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 

@@ -8,6 +8,7 @@
 #include "game/menu/MenuLayout.h"
 #include "game/menu/TrackOrder.h"
 #include "game/widget/ButtonManager.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"
 #include "sdk/gamebase/texture/DivideTexture.h"

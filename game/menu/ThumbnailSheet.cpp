@@ -1,5 +1,6 @@
 #include "game/menu/ThumbnailSheet.h"
 
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "game/menu/MenuLayout.h"
 #include "game/widget/ButtonManager.h"
+#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "game/app/GameTask.h"
 #include "game/scene/StoryRoute.h"
 #include "game/story/StorySceneHost.h"
+#include "game/widget/MenuApp.h"
 #include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/app/App.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 namespace Velmora {

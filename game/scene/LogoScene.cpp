@@ -3,6 +3,8 @@
 #include "game/app/App.h"
 #include "game/core/ChangeWindow.h"
 #include "game/core/GameKey.h"
+#include "game/widget/MenuScreen.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 namespace Velmora {

@@ -14,6 +14,7 @@
 #include "game/scene/StartUpScene.h"
 #include "game/scene/TitleScene.h"
 #include "game/widget/MenuBar.h"
+#include "game/widget/ScenePictureFiles.h"
 
 namespace Velmora {
 

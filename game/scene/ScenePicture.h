@@ -2,7 +2,7 @@
 // key, and drawn on the 1280-wide design grid under a uniform scale.
 #pragma once
 
-#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/TextureMulti.h"

@@ -2,6 +2,8 @@
 
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
+#include "game/widget/MenuScreen.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/InitializerScript.h"

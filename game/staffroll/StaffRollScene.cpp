@@ -3,6 +3,8 @@
 #include "game/core/GameConfigSlot.h"
 #include "game/core/GameKey.h"
 #include "game/widget/MenuApp.h"
+#include "game/widget/MenuScreen.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"

@@ -21,6 +21,7 @@
 #include "game/scene/StoryRoute.h"
 #include "game/scene/TitleScene.h"
 #include "game/staffroll/StaffRollScene.h"
+#include "game/widget/MenuScreen.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/app/AppManager.h"

@@ -6,6 +6,7 @@
 #include "game/app/ChangeWindowType.h"
 #include "game/app/MyAppBase.h"
 #include "game/scene/BeginScene.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/Archive.h"
 #include "sdk/base/file/InstallLock.h"

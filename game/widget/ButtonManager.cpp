@@ -1,5 +1,7 @@
 #include "game/widget/ButtonManager.h"
 
+#include "game/core/GameConfigSlot.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #include "game/widget/ConfirmationWindow.h"
 
+#include "game/core/GameConfigSlot.h"
+#include "game/widget/MenuScreen.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"

@@ -1,7 +1,9 @@
 #include "game/widget/MenuBar.h"
 
+#include "game/core/GameConfigSlot.h"
 #include "game/core/GameKey.h"
 #include "game/core/SceneKind.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/math/Matrix2D.h"
 
 namespace {

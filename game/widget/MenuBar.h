@@ -7,6 +7,7 @@
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/gamebase/button/Button.h"
 #include "sdk/gamebase/motion/MotionTextureEx.h"
 #include "sdk/gamebase/task/Task.h"

@@ -4,6 +4,7 @@
 // step are written as BMP files; with SDL's disk audio driver the music lands in a file.
 //   frontrun OUT      demo data in OUT/data, a fresh user folder in OUT/home, frames in OUT
 #include "game/scene/SceneFactory.h"
+#include "game/widget/MenuScreen.h"
 #include "sdk/base/app/AppManager.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"

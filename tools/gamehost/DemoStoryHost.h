@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/story/StorySceneHost.h"
+#include "game/widget/MenuApp.h"
 #include "sdk/base/input/Mouse.h"
 
 namespace ToolApp {

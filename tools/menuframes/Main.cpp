@@ -3,6 +3,8 @@
 // preview, a line of flames lighting from the middle, and the quit question zooming in over it
 // all. Selected frames are written as BMP files.
 //   menuframes OUT     writes the demo data to OUT/data and the frames to OUT/menu-NNN.bmp
+#include "game/widget/MenuApp.h"
+#include "game/widget/MenuScreen.h"
 #include "tools/gamehost/DemoFrames.h"
 
 #include "game/core/GameKey.h"

@@ -3,6 +3,7 @@
 // thumbnails), one comment is typed in, and each page is written as a BMP file.
 //   menuscenes OUT   writes OUT/<size>/data (the demo data and the user folder), OUT/<size>/save.bmp
 //                    and OUT/<size>/settings.bmp for both sizes
+#include "game/widget/MenuScreen.h"
 #include "tools/gamehost/DemoFrames.h"
 #include "tools/gamehost/StandAloneGame.h"
 

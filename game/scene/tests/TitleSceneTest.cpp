@@ -1,7 +1,7 @@
 #include "game/scene/TitleScene.h"
 #include "game/core/GameConfigSlot.h"
 #include "game/scene/tests/FrontSceneFixture.h"
-#include "game/widget/MenuApp.h"
+#include "game/widget/ScenePictureFiles.h"
 #include "sdk/base/math/SinTable.h"
 
 #include <gtest/gtest.h>

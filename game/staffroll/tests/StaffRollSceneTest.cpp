@@ -1,3 +1,4 @@
+#include "game/widget/MenuApp.h"
 #include "game/widget/tests/MenuFixture.h"
 #include "game/core/GameConfigSlot.h"
 

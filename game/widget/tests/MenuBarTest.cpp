@@ -1,5 +1,6 @@
 #include "game/widget/tests/MenuFixture.h"
 
+#include "game/core/GameConfigSlot.h"
 #include "game/widget/MenuBar.h"
 #include "game/widget/ScrollStrip.h"
 #include "sdk/base/math/Matrix2D.h"

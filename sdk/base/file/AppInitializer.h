@@ -47,8 +47,9 @@ class CAppInitializer {
   void _RunExitCallbacks();
 
   HINSTANCE m_hInstance;
-  HINSTANCE m_hPrevInstance;
-  LPSTR m_pCommandLine;
+  // Kept as WinMain gave them, as the design has it; the arguments are read from the split copy.
+  [[maybe_unused]] HINSTANCE m_hPrevInstance;
+  [[maybe_unused]] LPSTR m_pCommandLine;
   int m_ShowCommand;
   CInitializerScript m_Settings;
   bool m_SettingsRead = false;

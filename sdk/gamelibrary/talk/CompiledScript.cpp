@@ -20,7 +20,6 @@ class ByteReader {
  public:
   ByteReader(const uint8_t* data, size_t size) : m_Data(data), m_Remaining(size) {}
 
-  size_t Remaining() const { return m_Remaining; }
   const uint8_t* Position() const { return m_Data; }
 
   bool ReadU32(uint32_t& value) {

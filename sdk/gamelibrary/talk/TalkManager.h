@@ -168,7 +168,9 @@ class CTalkManager : public GameBase::ITask,
   bool m_PlayView;
   int m_AutoWait = 0;
   CConfigData* m_Config;
-  GameBase::CTexturePool* m_TexturePool;
+  // The design's member beside the other constructor arguments; only the CG layer manager, made with
+  // it, uses the pool.
+  [[maybe_unused]] GameBase::CTexturePool* m_TexturePool;
   Base::Input::CVirtualKey* m_Keys;
   Base::Input::IMouse* m_Mouse;
   CTalkTranslatorFactory m_Factory;

@@ -34,7 +34,8 @@ class CDDSurface : public CDIB {
   virtual CDirectDrawSurface* GetDirectDrawSurface();
 
  private:
-  CDirectDraw* m_DirectDraw;
+  // The owner the design keeps; only the DirectDraw surface, made with it, uses it.
+  [[maybe_unused]] CDirectDraw* m_DirectDraw;
   std::unique_ptr<CDirectDrawSurface> m_DDSurface;
 };
 
