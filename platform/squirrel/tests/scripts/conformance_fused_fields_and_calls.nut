@@ -102,3 +102,10 @@ print(either(1, 0) + " " + either(1, 2) + " " + either(0, "q") + " " + either(1,
 print(both(2, 1) + " " + both(2, 3.5) + " " + both(2, 2.0) + " " + both(0, 0) + "\n")
 attempt("compare string", function() { return both(2, "z") })
 print(either(1, 0.0) + " " + either(1, -0.0) + "\n")
+
+// A result made as the function returns.
+function sum(x, y) { return x + y }
+function quotient(x, y) { return x / y }
+print(sum(2, 3) + " " + sum(2147483647, 1) + " " + sum(1, 0.5) + " " + sum("a", 1) + " " + quotient(7, 2) + "\n")
+attempt("return divide", function() { return quotient(1, 0) })
+attempt("return null", function() { return sum(null, 1) })
