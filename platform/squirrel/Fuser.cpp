@@ -67,7 +67,7 @@ SQFuser::Run SQFuser::RunAt(size_t i) const {
 bool SQFuser::Matches(const SQRunLayout& layout, size_t i, Run& run) const {
   if (!Straight(i, layout.span)) return false;
   for (unsigned k = 0; k < layout.span; ++k)
-    if (!Takes(layout.parts[k], i + k, run)) return false;
+    if (!Takes(layout.parts[k], i + k, run) || !Repeats(layout, i, k)) return false;
   // Two locals at once as a call's last arguments, or before a third unless the second starts `a[i]`.
   return layout.op != kOpLoadlocal2 || OpAt(i + 2) == kOpCall || (OpAt(i + 2) == kOpLoadlocal && OpAt(i + 3) != kOpGet);
 }
@@ -90,7 +90,8 @@ bool SQFuser::Takes(SQRunPart part, size_t i, Run& run) const {
       if (!(part == kPartArith ? IsArith(op) : IsComparison(op))) return false;
       run.a = op;
       return true;
-    case kPartOp2: return IsArith(op);
+    case kPartOp2:
+    case kPartOuterOp: return IsArith(op);
     case kPartJz: return op == kOpJz;
     case kPartCondJump:
       return op == kOpJz || IsWith(op, kOpJzk, kFuseKeepsValue, run.flags) ||
@@ -100,6 +101,8 @@ bool SQFuser::Takes(SQRunPart part, size_t i, Run& run) const {
     case kPartGet: return op == kOpGet;
     case kPartGetk: return op == kOpGetk;
     case kPartLoadk: return op == kOpLoadk;
+    case kPartLocalAgain: return op == kOpLoadlocal;
+    case kPartGetkAgain: return op == kOpGetk;
     case kPartPrepcallk: return op == kOpPrepcallk;
     case kPartDup2: return op == kOpDup2;
     case kPartSet: return op == kOpSet;
@@ -115,6 +118,19 @@ bool SQFuser::Takes(SQRunPart part, size_t i, Run& run) const {
     case kPartLoopBack: return TakesLoopBack(i, run);
   }
   return false;
+}
+
+bool SQFuser::Repeats(const SQRunLayout& layout, size_t i, unsigned k) const {
+  auto sameArg = [&](SQRunPart first) {
+    for (unsigned j = 0; j < k; ++j)
+      if (layout.parts[j] == first) return m_Code[i + j].arg == m_Code[i + k].arg;
+    return false;
+  };
+  switch (layout.parts[k]) {
+    case kPartLocalAgain: return sameArg(kPartLocal);
+    case kPartGetkAgain: return sameArg(kPartLoadk);
+    default: return true;
+  }
 }
 
 bool SQFuser::TakesLoopBack(size_t i, Run& run) const {

@@ -37,6 +37,9 @@ class SQFuser {
   bool Matches(const SQRunLayout& layout, size_t i, Run& run) const;
   // Whether instruction i can be `part` of a run; what it tells the fused instruction goes into `run`.
   bool Takes(SQRunPart part, size_t i, Run& run) const;
+  // Whether the run's instruction k (at i + k) repeats the operand of an earlier one where its part
+  // asks it to (kPartLocalAgain, kPartGetkAgain); true for every other part.
+  bool Repeats(const SQRunLayout& layout, size_t i, unsigned k) const;
   // A loop's backward jump at i whose test the fused jump can run (kPartLoopBack).
   bool TakesLoopBack(size_t i, Run& run) const;
   // Whether instructions i to i + count - 1 exist and none after the first is a jump's target.

@@ -58,8 +58,8 @@ struct SQReferenceVisitor {
   ~SQReferenceVisitor() = default;
 };
 
-inline void AddRef(SQRefCounted* r) { ++r->m_Refs; }
-inline void ReleaseRef(SQRefCounted* r) {
+[[gnu::always_inline]] inline void AddRef(SQRefCounted* r) { ++r->m_Refs; }
+[[gnu::always_inline]] inline void ReleaseRef(SQRefCounted* r) {
   if (--r->m_Refs == 0) {
     if (r->m_IsLeaf) delete r;
     else DestroyObject(r);
@@ -94,6 +94,8 @@ SQ_TYPE_OF(SQWeakRef, OT_WEAKREF);
 SQ_TYPE_OF(SQVM, OT_THREAD);
 #undef SQ_TYPE_OF
 
+// The handle's small operations are on every step of the interpreter loop, whose size would
+// otherwise leave some out of line: always inline.
 struct ObjectPtr : SQObject {
   ObjectPtr() { SetRaw(OT_NULL, nullptr); }
   ObjectPtr(const ObjectPtr& o) : SQObject(o) { Hold(); }
@@ -147,7 +149,7 @@ struct ObjectPtr : SQObject {
   }
   // Numbers and bools are stored field by field and copied through their fields: reading a whole
   // value back right after one of its fields was written stalls the processor.
-  static bool IsScalar(SQObjectType t) { return (t & SQOBJECT_NUMERIC) || t == OT_BOOL; }
+  [[gnu::always_inline]] static bool IsScalar(SQObjectType t) { return (t & SQOBJECT_NUMERIC) || t == OT_BOOL; }
   [[gnu::always_inline]] void SetInteger(SQInteger n) { SetScalar(OT_INTEGER, n); }
   [[gnu::always_inline]] void SetBool(bool b) { SetScalar(OT_BOOL, b ? 1 : 0); }
   [[gnu::always_inline]] void SetFloat(SQFloat f) {
@@ -171,14 +173,14 @@ struct ObjectPtr : SQObject {
     static_assert(sizeof bits == sizeof _unVal, "one store writes the value");
     std::memcpy(&_unVal, &bits, sizeof bits);
   }
-  void SetRaw(SQObjectType t, void* p) {
+  [[gnu::always_inline]] void SetRaw(SQObjectType t, void* p) {
     _type = t;
     _unVal.pRefCounted = static_cast<SQRefCounted*>(p);
   }
-  void Hold() {
+  [[gnu::always_inline]] void Hold() {
     if (ISREFCOUNTED(_type)) AddRef(_unVal.pRefCounted);
   }
-  void Drop() {
+  [[gnu::always_inline]] void Drop() {
     if (ISREFCOUNTED(_type)) ReleaseRef(_unVal.pRefCounted);
   }
   [[gnu::always_inline]] ObjectPtr& Assign(const SQObject& o) {  // on every stack copy

@@ -107,6 +107,7 @@ enum SQRunPart : uint8_t {
   kPartArith,         // op, an arithmetic operator, into a
   kPartCompare,       // op, a comparison, into a
   kPartOp2,           // op2, an arithmetic operator left where it is (a chain's)
+  kPartOuterOp,       // op2, an arithmetic operator left where it is, taking the run's first local on its left
   kPartJz,            // jz d
   kPartCondJump,      // jz, jzk or jnzk d (kFuseKeepsValue, kFuseJumpIfHolds)
   kPartStore,         // poplocal dest, a run's last
@@ -114,6 +115,8 @@ enum SQRunPart : uint8_t {
   kPartGet,           // get
   kPartGetk,          // getk c
   kPartLoadk,         // loadk c
+  kPartLocalAgain,    // loadlocal of the run's first local once more
+  kPartGetkAgain,     // getk of the literal the run's loadk loads
   kPartPrepcallk,     // prepcallk c
   kPartDup2,          // dup2
   kPartSet,           // set
@@ -136,9 +139,14 @@ enum SQRunPart : uint8_t {
   X(LocalArithStore, kPartLocal, kPartOperand, kPartArith, kPartStore) /* [] -> [], local dest = x op y */    \
   X(LocalArithChain, kPartLocal, kPartOperand, kPartArith, kPartChainConstant, kPartOp2) /* [] -> [(x op y) op2 d] */ \
   X(LocalArithChainStore, kPartLocal, kPartOperand, kPartArith, kPartChainConstant, kPartOp2, kPartStore)     \
+  /* x op2 (c op y), with c a second local: `s + (i ^ j)`, `s = (s + (i ^ j)) & 0xFFFF` */                   \
+  X(LocalOuterArith, kPartLocal, kPartKey, kPartIntOperand, kPartArith, kPartOuterOp) /* [] -> [x op2 (c op y)] */ \
+  X(LocalOuterArithStore, kPartLocal, kPartKey, kPartIntOperand, kPartArith, kPartOuterOp, kPartStore)        \
+  X(LocalOuterArithChainStore, kPartLocal, kPartKey, kPartIntOperand, kPartArith, kPartOuterOp, kPartIntChain, kPartOp2, kPartStore) \
   /* [] -> [] and jumps when (x op y) is false, or true with kFuseJumpIfHolds; with kFuseKeepsValue */       \
   /* the value stays when it jumps (the && and || forms) */                                                   \
   X(LocalCompare, kPartLocal, kPartOperand, kPartCompare, kPartCondJump)                                      \
+  X(LocalCompareValue, kPartLocal, kPartOperand, kPartCompare) /* [] -> [x op y], a bool (a jump lands after) */ \
   X(ConstArith, kPartConstant, kPartArith) /* [v] -> [v op arg] */                                            \
   X(ConstArithStore, kPartConstant, kPartArith, kPartStore) /* [v] -> [], local dest = v op arg */            \
   X(ConstCompare, kPartConstant, kPartCompare, kPartJz) /* [v] -> [], jumps when (v op arg) is false */       \
@@ -162,10 +170,13 @@ enum SQRunPart : uint8_t {
   /* y a local or an integer: [obj key] -> [obj[key] op y], the slot set to it */                             \
   X(CompoundSet, kPartDup2, kPartGet, kPartIntOperand, kPartArith, kPartSet)                                  \
   X(CompoundSetStatement, kPartDup2, kPartGet, kPartIntOperand, kPartArith, kPartSet, kPartPop)               \
+  /* `x.name = x.name op y` on a number in a table's own slot or an instance's field: [] -> [] */            \
+  X(FieldArithStatement, kPartLocal, kPartLoadk, kPartLocalAgain, kPartGetkAgain, kPartOperand, kPartArith, kPartSet, kPartPop) \
   X(GetGet, kPartGet, kPartGet) /* [a b i] -> [a[b[i]]] */                                                    \
   X(GetnameThis, kPartGetname, kPartThis) /* [] -> [name this] */                                             \
   X(SetnameStatement, kPartSetname, kPartPop) /* [v] -> [] */                                                 \
-  X(CallStatement, kPartCall, kPartPop) /* [f this args...] -> [] (the call as a statement) */
+  X(CallStatement, kPartCall, kPartPop) /* [f this args...] -> [] (the call as a statement) */                \
+  X(CallStore, kPartCall, kPartStore) /* [f this args...] -> [], local dest = the result */
 
 #define VOST_SQ_OPCODE_ENUM(name, ...) kOp##name,
 enum SQOpcode : unsigned char {
@@ -190,7 +201,7 @@ constexpr bool IsFused(unsigned op) { return op >= kFirstFused; }
 
 // A fused opcode's run, from its row of VOST_SQ_FUSED_RUNS.
 struct SQRunLayout {
-  static constexpr unsigned kMaxSpan = 6;
+  static constexpr unsigned kMaxSpan = 8;
   SQOpcode op;
   unsigned span;  // how many instructions the run takes
   SQRunPart parts[kMaxSpan];

@@ -89,6 +89,22 @@ template <unsigned opcode>
     return true;
   }
 }
+// Whether a fused `local x, load y, compare` run's comparison holds, when x and y are numbers it
+// decides on at once (Opcodes.h); false for anything else.
+template <unsigned opcode>
+[[gnu::always_inline]] inline bool LocalHolds(const SQInstruction& in, const ObjectPtr* stk, bool& holds) {
+  const ObjectPtr& x = stk[in.arg];
+  const SQInt32 c = (&in)[kRunPartAt<opcode, kPartOperand>].arg;
+  if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(in, c, stk, y)) {
+    holds = IntegerHolds(in.a, AsInteger(x), y);
+    return true;
+  }
+  if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in.a) && SecondNumber(in, c, stk, fy)) {
+    holds = FloatHolds(in.a, AsFloat(x), fy);
+    return true;
+  }
+  return false;
+}
 // An element read: a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
@@ -132,6 +148,27 @@ inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMembe
   if (GetType(self) != OT_INSTANCE) return nullptr;
   ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
   return v && (cache.encoded & 1) == 0 ? v : nullptr;
+}
+// The slot `x.name = x.name op y` changes in place: a table's own slot or an instance's field,
+// holding a number; null sends the statement down the general path.
+[[gnu::always_inline]] inline ObjectPtr* NumberField(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  ObjectPtr* v = GetType(self) == OT_TABLE ? As<SQTable>(self)->FindCached(key, cache.tableNode) : CachedField(self, key, cache);
+  return v && (GetType(*v) == OT_INTEGER || GetType(*v) == OT_FLOAT) ? v : nullptr;
+}
+// `v = v op y` for a number v and a fused run's operand y, as the operator gives it on numbers;
+// false, v unchanged, where the general path has to decide (a failing integer operator, a
+// bitwise one on a float, an operand of another kind).
+[[gnu::always_inline]] inline bool ArithInPlace(unsigned op, ObjectPtr& v, const SQInstruction& in, SQInt32 c, const ObjectPtr* stk) {
+  SQInteger y = 0, r = 0;
+  if (GetType(v) == OT_INTEGER && SecondInteger(in, c, stk, y)) {
+    if (!IntegerArith(op, AsInteger(v), y, r)) return false;
+    v.SetInteger(r);
+    return true;
+  }
+  SQFloat x = 0, fy = 0;
+  if (!IsFloatArith(op) || !NumberAsFloat(v, x) || !SecondNumber(in, c, stk, fy)) return false;
+  v.SetFloat(FloatArith(op, x, fy));
+  return true;
 }
 // A script function reached through a class (`Base.constructor(...)`, `A.f()`) runs with the
 // caller's `this`; everything else gets the object it was found on.
@@ -218,6 +255,13 @@ struct NestingGuard {
     if (value) value->Null();
     m_Top = funcslot;
     return call + kRunSpan<kOpCallStatement>;
+  }
+  if (call->op == kOpCallStore) {  // its result goes straight into a local
+    ObjectPtr& local = m_Stack[m_Callstack.Back().base + call[kRunPartAt<kOpCallStore, kPartStore>].arg];
+    if (value) local = std::move(*value);
+    else local.Null();
+    m_Top = funcslot;
+    return call + kRunSpan<kOpCallStore>;
   }
   if (value) m_Stack[funcslot] = std::move(*value);
   m_Top = funcslot + 1;
@@ -390,6 +434,22 @@ struct NestingGuard {
     }                                                                                                                       \
     PUSH(x);                                                                                                                \
     NEXT();                                                                                                                 \
+  }
+// `s + (i ^ j)`, `s = (s + (i ^ j)) & 0xFFFF`: a local and an operation on two more, at once.
+#define LOCAL_OUTER_ARITH(opcode)                                                                                        \
+  OP(opcode) : {                                                                                                         \
+    const ObjectPtr &x = stk[in->arg], &c = stk[PART(opcode, kPartKey).arg];                                             \
+    if (SQInteger y = 0, inner = 0;                                                                                      \
+        GetType(x) == OT_INTEGER && GetType(c) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartIntOperand).arg, stk, y) && \
+        IntegerArith(in->a, AsInteger(c), y, inner) && IntegerArith(PART(opcode, kPartOuterOp).op, AsInteger(x), inner, result) && \
+        IntegerChain<opcode>(in, result)) {                                                                              \
+      PAST_RUN(opcode);                                                                                                  \
+      if constexpr (RunHas(opcode, kPartStore)) STORED_LOCAL().SetInteger(result);                                       \
+      else PUSH_INTEGER(result);                                                                                         \
+      NEXT();                                                                                                            \
+    }                                                                                                                    \
+    PUSH(x);                                                                                                             \
+    NEXT();                                                                                                              \
   }
 // `(expression) op constant`, `v = (...) % 1000`
 #define CONST_ARITH(opcode)                                                                                        \
@@ -704,14 +764,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       LOCAL_ARITH(kOpLocalArithChain)
       LOCAL_ARITH(kOpLocalArithChainStore)
       OP(kOpLocalCompare): {  // `i < count`, `x < y`, `m == 0 || ...` on numbers
-        const ObjectPtr& x = stk[in->arg];
         bool holds;
-        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(kOpLocalCompare, kPartOperand).arg, stk, y)) {
-          holds = IntegerHolds(in->a, AsInteger(x), y);
-        } else if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in->a) && SecondNumber(*in, PART(kOpLocalCompare, kPartOperand).arg, stk, fy)) {
-          holds = FloatHolds(in->a, AsFloat(x), fy);
-        } else {
-          PUSH(x);
+        if (!LocalHolds<kOpLocalCompare>(*in, stk, holds)) {
+          PUSH(stk[in->arg]);
           NEXT();
         }
         PAST_RUN(kOpLocalCompare);
@@ -721,6 +776,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         NEXT();
       }
+      OP(kOpLocalCompareValue): {  // `... || n == 0`: the test whose value a jump takes on
+        bool holds;
+        if (!LocalHolds<kOpLocalCompareValue>(*in, stk, holds)) {
+          PUSH(stk[in->arg]);
+          NEXT();
+        }
+        PAST_RUN(kOpLocalCompareValue);
+        PUSH_AS(.SetBool(holds));
+        NEXT();
+      }
+      LOCAL_OUTER_ARITH(kOpLocalOuterArith)
+      LOCAL_OUTER_ARITH(kOpLocalOuterArithStore)
+      LOCAL_OUTER_ARITH(kOpLocalOuterArithChainStore)
       CONST_ARITH(kOpConstArith)
       CONST_ARITH(kOpConstArithStore)
       OP(kOpConstCompare): {  // `(expression) == constant` as a condition
@@ -830,6 +898,18 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpDup2Get): DUP2_GET()
       COMPOUND_SET(kOpCompoundSet)
       COMPOUND_SET(kOpCompoundSetStatement)
+      OP(kOpFieldArithStatement): {  // `t.n = t.n + 3` on a number: the slot changes where it is
+        const SQInt32 name = PART(kOpFieldArithStatement, kPartLoadk).arg;
+        if (ObjectPtr* v = NumberField(stk[in->arg], lits[name], caches[name]);
+            v && ArithInPlace(in->a, *v, *in, PART(kOpFieldArithStatement, kPartOperand).arg, stk)) {
+          PAST_RUN(kOpFieldArithStatement);
+          NEXT();
+        }
+        ip = &PART(kOpFieldArithStatement, kPartLocalAgain);  // on as the run's loadlocal, loadk would
+        PUSH(stk[in->arg]);
+        PUSH(lits[name]);
+        NEXT();
+      }
       OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
@@ -869,6 +949,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PAST_RUN(kOpCallStatement);
         NEXT();
       }
+      OP(kOpCallStore): {  // `x = f(...)`: the result into the local at once
+        SQInteger funcslot = m_Top - in->arg - 1;
+        CALL_AT(funcslot)
+        m_Top = funcslot;
+        PAST_RUN(kOpCallStore);
+        STORED_LOCAL() = std::move(tmp);
+        NEXT();
+      }
     } catch (const std::bad_alloc&) {  // a container or string could not grow
       RaiseError("%s", kOutOfMemory);
     }
@@ -895,6 +983,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef PAST_RUN
 #undef STORED_LOCAL
 #undef LOCAL_ARITH
+#undef LOCAL_OUTER_ARITH
 #undef CONST_ARITH
 #undef STACK_ARITH
 #undef COMPOUND_SET

@@ -66,6 +66,16 @@ const FuseCase kFuseCases[] = {
     {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSetStatement},
     {"compound_float_reads_only", {In(kOpDup2), In(kOpGet), In(kOpLoadfloat, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpDup2Get},
     {"call_statement", {In(kOpCall, 2), In(kOpPop)}, 0, kOpCallStatement},
+    {"call_store", {In(kOpCall, 3), In(kOpPoplocal, 1)}, 0, kOpCallStore},
+    // `s = (s + (i ^ j)) & 0xFFFF`, `s - (a * 3)`: a local and an operation on two more
+    {"local_outer_arith_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpBxor), In(kOpAdd), In(kOpLoadint, 255), In(kOpBand), In(kOpPoplocal, 1)}, 0, kOpLocalOuterArithChainStore},
+    {"local_outer_arith", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadint, 3), In(kOpMul), In(kOpSub), In(kOpReturn)}, 0, kOpLocalOuterArith},
+    // `t.n = t.n + 3`: the same local and the same name twice, else the local and the name alone
+    {"field_arith", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 1), In(kOpGetk, 0), In(kOpLoadint, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpFieldArithStatement},
+    {"field_arith_of_another_local", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpLoadint, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpLocalLoadk},
+    {"field_arith_of_another_name", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 1), In(kOpGetk, 1), In(kOpLoadint, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpLocalLoadk},
+    // a comparison's value a jump lands after (`x || n == 0`)
+    {"local_compare_value", {In(kOpLoadlocal, 1), In(kOpLoadint, 0), In(kOpEq), In(kOpReturn)}, 0, kOpLocalCompareValue},
     // `(i & 255) * 3 + s`: the chain's `loadint 3, mul` would start a run of its own
     {"inner_runs_stay", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpLoadlocal, 2), In(kOpAdd)}, 0, kOpLocalArithChain},
     // a jump landing on the comparison: the run would span it
@@ -78,7 +88,7 @@ const FuseCase kFuseCases[] = {
     {"loop", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)}, 6, kOpLoop},
     {"loop_leaving_elsewhere", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 4), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7), In(kOpLoadnull)}, 6, kOpJmp},
     // a run cut short by the end of the code
-    {"cut_short", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt)}, 0, kOpLoadlocal},
+    {"cut_short", {In(kOpLoadlocal, 1), In(kOpLoadint, 5)}, 0, kOpLoadlocal},
 };
 
 class Fuses : public ::testing::TestWithParam<FuseCase> {};
@@ -109,7 +119,8 @@ SQInstruction Sample(SQRunPart part, SQInt32 at) {
     case kPartChainConstant:
     case kPartIntChain: return In(kOpLoadint, at);
     case kPartArith:
-    case kPartOp2: return In(kOpAdd);
+    case kPartOp2:
+    case kPartOuterOp: return In(kOpAdd);
     case kPartCompare: return In(kOpLt);
     case kPartJz:
     case kPartCondJump: return In(kOpJz, 2);
@@ -118,6 +129,8 @@ SQInstruction Sample(SQRunPart part, SQInt32 at) {
     case kPartGet: return In(kOpGet);
     case kPartGetk: return In(kOpGetk, at);
     case kPartLoadk: return In(kOpLoadk, at);
+    case kPartLocalAgain:
+    case kPartGetkAgain: break;  // the run's earlier operand again (EveryRunOfTheTableIsTaken)
     case kPartPrepcallk: return In(kOpPrepcallk, at);
     case kPartDup2: return In(kOpDup2);
     case kPartSet:
@@ -140,7 +153,15 @@ TEST(Fuser, EveryRunOfTheTableIsTaken) {
     // (a third local for Loadlocal2), and nothing landing inside.
     std::vector<SQInstruction> code = {In(kOpLoadlocal, 1), In(kOpLoadint, 9), In(kOpLt), In(kOpJz, static_cast<SQInt32>(layout.span))};
     const size_t at = code.size();
-    for (unsigned k = 0; k < layout.span; ++k) code.push_back(Sample(layout.parts[k], static_cast<SQInt32>(at + k)));
+    for (unsigned k = 0; k < layout.span; ++k) {
+      const SQRunPart part = layout.parts[k];
+      if (part == kPartLocalAgain || part == kPartGetkAgain) {  // repeats the local or the name loaded before
+        SQInstruction again = code[at + RunPartAt(op, part == kPartLocalAgain ? kPartLocal : kPartLoadk)];
+        code.push_back(part == kPartLocalAgain ? again : In(kOpGetk, again.arg));
+      } else {
+        code.push_back(Sample(part, static_cast<SQInt32>(at + k)));
+      }
+    }
     code.push_back(In(kOpLoadlocal, 3));
     code.push_back(In(kOpReturn));
     std::vector<SQInstruction> fused = SQFuser(code).Fused();
@@ -156,7 +177,7 @@ TEST(Fuser, OpcodesAreNamedInTheirOrder) {
   EXPECT_STREQ(OpcodeName(kOpLine), "Line");
   EXPECT_STREQ(OpcodeName(kFirstFused), "LocalArith");
   EXPECT_STREQ(OpcodeName(kOpLoop), "Loop");
-  EXPECT_STREQ(OpcodeName(kOpcodeCount - 1), "CallStatement");
+  EXPECT_STREQ(OpcodeName(kOpcodeCount - 1), "CallStore");
   EXPECT_EQ(RunPartAt(kOpLocalCompare, kPartCondJump), 3u);
   EXPECT_EQ(RunPartAt(kOpCompoundSet, kPartIntOperand), 2u);
 }
