@@ -17,6 +17,7 @@
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace VostGameSDK4th::Setup {
@@ -128,15 +129,28 @@ bool RunProgramAndWait(const std::string& commandLine, const std::string& workin
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process))
-    return false;
   // A signal meanwhile is passed on (a terminal's Ctrl-C reaches the program already), and setup,
   // the game's mutex held, ends with it only once the program has put its work back and ended.
-  Installer::CSignalStop stop([&process](DWORD event) {
-    VostPassConsoleEvent(process.hProcess, event);
+  // Signals are taken before the program starts: one arriving while it starts waits for it.
+  std::mutex started;
+  HANDLE child = nullptr;
+  DWORD pending = 0;
+  Installer::CSignalStop stop([&](DWORD event) {
+    std::lock_guard<std::mutex> lock(started);
+    if (child) VostPassConsoleEvent(child, event);
+    else pending = event;
     return true;
   });
+  if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process)) {
+    stop.End("中止の要求を受けました。インストーラは起動していません。");
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(started);
+    child = process.hProcess;
+    if (pending) VostPassConsoleEvent(child, pending);
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = Base::Auxiliary::kExitFailed;
   GetExitCodeProcess(process.hProcess, &status);
