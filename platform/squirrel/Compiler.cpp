@@ -751,7 +751,7 @@ class Compiler {
         } else {
           SQInteger valueAt = m_Fs->Pos();
           Expression();
-          OperateOnTarget(valueAt, OnlyReads(valueAt), [&] { m_Fs->Emit(kOpGetname, e.idx); }, op);
+          OperateOnTarget(valueAt, LoadsOnly(valueAt), [&] { m_Fs->Emit(kOpGetname, e.idx); }, op);
         }
         m_Fs->Emit(kOpSetname, e.idx);
         break;
@@ -773,8 +773,9 @@ class Compiler {
   }
 
   // A compound assignment's operation on its target, with its value compiled from valueAt on:
-  // [value] -> [target op value]. The target is read after the value, which may change it, as 2.2
-  // does; when the value cannot (`readFirst`), it is read before, the shape the fused steps take.
+  // [value] -> [target op value]. The target is read after the value, which may change it or fail
+  // first, as 2.2 does; when the value is a plain load (`readFirst`), it is read before, the shape
+  // the fused steps take.
   template <typename ReadTarget>
   void OperateOnTarget(SQInteger valueAt, bool readFirst, ReadTarget read, int op) {
     if (readFirst) {
@@ -805,7 +806,7 @@ class Compiler {
     bool lateKey = e.key >= 0 && WritesLocal(valueAt, e.key);
     bool lateObject = e.object >= 0 && WritesLocal(e.keyAt, e.object);
     SQOpcode store = op == kTkNewslot ? kOpNewslot : kOpSet;
-    if (!lateKey && !lateObject && (!compound || OnlyReads(valueAt))) {
+    if (!lateKey && !lateObject && (!compound || LoadsOnly(valueAt))) {
       if (compound) OperateOnTarget(valueAt, true, [&] { m_Fs->Emit(kOpDup2), m_Fs->Emit(kOpGet); }, op);
       m_Fs->Emit(store);
       return;
@@ -888,20 +889,14 @@ class Compiler {
     return false;
   }
 
-  // Whether the code from `from` on changes nothing, locals included: it reads, operates,
-  // compares, builds values. Only then may a compound assignment read its target first: where
-  // that read fails, 2.2 has run the value, stores into locals and all. (A metamethod it meets
-  // may still change things; that is not followed.)
-  bool OnlyReads(SQInteger from) const {
-    for (SQInteger k = from; k < m_Fs->Pos(); ++k) {
-      unsigned op = m_Fs->At(k).op;
-      bool quiet = (op >= kOpLoadnull && op <= kOpGetk && op != kOpSetlocal && op != kOpPoplocal) ||
-                   op == kOpGetname || op == kOpGetparent || (op >= kOpAdd && op <= kOpTypeof) ||
-                   (op >= kOpEq && op <= kOpJnzk) || op == kOpNewtable || op == kOpNewarray || op == kOpAppend ||
-                   op == kOpTableslot || op == kOpClosure || op == kOpVargc || op == kOpVargv || op == kOpLine;
-      if (!quiet) return false;
-    }
-    return true;
+  // Whether the code from `from` on is one load that can neither fail nor run anything: a
+  // constant, a local or a free variable. Only then may a compound assignment read its target
+  // first (the shape the fused steps take); any other value runs first, as in 2.2, so its errors
+  // and metamethods come before the target's.
+  bool LoadsOnly(SQInteger from) const {
+    if (m_Fs->Pos() - from != 1) return false;
+    unsigned op = m_Fs->At(from).op;
+    return Repeatable(op) || op == kOpLoadfree;
   }
 
   Exp Ternary() {
