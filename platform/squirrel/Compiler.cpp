@@ -805,10 +805,15 @@ class Compiler {
     bool keyIsOne = valueAt - e.keyAt == 1;
     bool lateKey = e.key >= 0 && WritesLocal(valueAt, e.key);
     bool lateObject = e.object >= 0 && WritesLocal(e.keyAt, e.object);
-    SQOpcode store = op == kTkNewslot ? kOpNewslot : kOpSet;
-    if (!lateKey && !lateObject && (!compound || LoadsOnly(valueAt))) {
-      if (compound) OperateOnTarget(valueAt, true, [&] { m_Fs->Emit(kOpDup2), m_Fs->Emit(kOpGet); }, op);
-      m_Fs->Emit(store);
+    // A compound form's get, operator and set run at once after its value, as 2.2 runs them.
+    auto store = [&] { m_Fs->Emit(compound ? kOpCompound : op == kTkNewslot ? kOpNewslot : kOpSet, 0, compound ? CompoundOp(op) : 0); };
+    if (!lateKey && !lateObject) {
+      if (compound && LoadsOnly(valueAt)) {  // the target first: the shape the fused steps take
+        OperateOnTarget(valueAt, true, [&] { m_Fs->Emit(kOpDup2), m_Fs->Emit(kOpGet); }, op);
+        m_Fs->Emit(kOpSet);
+      } else {
+        store();
+      }
       return;
     }
     // The value goes aside; a container or key it may have changed is loaded after it.
@@ -837,13 +842,8 @@ class Compiler {
     if (keyMoves) m_Fs->Append(keyCode);
     else if (lateKey) m_Fs->Emit(kOpLoadlocal, e.key);
     else if (keySlot >= 0) m_Fs->Emit(kOpLoadlocal, keySlot);
-    if (compound) {
-      m_Fs->Emit(kOpDup2);
-      m_Fs->Emit(kOpGet);
-    }
     m_Fs->Emit(kOpLoadlocal, slot);
-    if (compound) m_Fs->Emit(CompoundOp(op));
-    m_Fs->Emit(store);
+    store();
     m_Fs->PopLocals(keep);
   }
 

@@ -89,6 +89,20 @@ template <unsigned opcode>
     return true;
   }
 }
+// `slot op v` into slot when both are numbers the operator takes as the arithmetic handlers do
+// (two integers, or floats among numbers); false for anything else, which goes the general way.
+[[gnu::always_inline]] inline bool UpdateNumber(ObjectPtr& slot, unsigned op, const SQObject& v) {
+  if (SQInteger r = 0; GetType(slot) == OT_INTEGER && GetType(v) == OT_INTEGER) {
+    if (!IntegerArith(op, AsInteger(slot), AsInteger(v), r)) return false;
+    slot._unVal.nInteger = r;
+    return true;
+  }
+  SQFloat x = 0, y = 0;
+  if (!IsFloatArith(op) || (GetType(slot) != OT_FLOAT && GetType(v) != OT_FLOAT) || !NumberAsFloat(slot, x) || !NumberAsFloat(v, y))
+    return false;
+  slot.SetFloat(FloatArith(op, x, y));
+  return true;
+}
 // An element read: a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
@@ -452,6 +466,25 @@ struct NestingGuard {
     }                                                                                                                       \
     DUP2_GET()                                                                                                              \
   }
+// [obj key v]: obj[key] op v stored, in place when the slot and v are numbers; the value stays
+// unless the instruction is a statement's (`a[i] += f(i)`)
+#define COMPOUND(opcode)                                                                                \
+  OP(opcode) : {                                                                                        \
+    constexpr bool statement = opcode == kOpCompoundStatement;                                          \
+    if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], SECOND()); !e || !UpdateNumber(*e, in->a, TOP())) \
+      CHECK(CompoundFromStack(in->a, tmp));                                                             \
+    else if constexpr (!statement)                                                                      \
+      tmp = *e;                                                                                         \
+    if constexpr (statement) {                                                                          \
+      SetTop(m_Top - 3);                                                                                \
+      tmp.Null();                                                                                       \
+      PAST_RUN(kOpCompoundStatement);                                                                   \
+    } else {                                                                                            \
+      Pop(2);                                                                                           \
+      TOP() = std::move(tmp);                                                                           \
+    }                                                                                                   \
+    NEXT();                                                                                             \
+  }
 // Only loops run without end: each backward jump counts a step.
 #define COUNT_STEP() \
   if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted())
@@ -674,6 +707,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpIncn): CHECK(IncrementName(stk[0], lits[in->arg], in->a ? -1 : 1, in->b != 0)); NEXT();
+      COMPOUND(kOpCompound)
       OP(kOpYield):
         if (!(ip = YieldFrame(ip, ret))) return true;
         running.Reload(*this);
@@ -830,6 +864,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpDup2Get): DUP2_GET()
       COMPOUND_SET(kOpCompoundSet)
       COMPOUND_SET(kOpCompoundSetStatement)
+      COMPOUND(kOpCompoundStatement)
       OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
@@ -898,6 +933,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef CONST_ARITH
 #undef STACK_ARITH
 #undef COMPOUND_SET
+#undef COMPOUND
 #undef ENTER_FRAME
 #undef CALL_AT
 #undef RETURN_FROM
@@ -920,6 +956,11 @@ bool SQVM::GetInto(ObjectPtr& obj, const SQObject& key) {
 bool SQVM::StoreFromStack(unsigned op) {
   ObjectPtr& obj = m_Stack[m_Top - 3];
   return op == kOpSet ? Set(obj, m_Stack[m_Top - 2], Top(), false) : NewSlot(obj, m_Stack[m_Top - 2], Top(), false);
+}
+
+bool SQVM::CompoundFromStack(unsigned op, ObjectPtr& updated) {
+  ObjectPtr old;
+  return UpdateSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2], op, Top(), old, updated);
 }
 
 bool SQVM::PushName(const SQObject& self, const SQObject& name) {
