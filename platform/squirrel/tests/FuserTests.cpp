@@ -199,7 +199,8 @@ TEST(Fuser, CompoundAssignmentsOfSlotsTakeTheFusedStep) {
       {"local a = [0], y = 1; return a[0] %= y / 2", kOpCompound},
   };
   HSQUIRRELVM v = sq_open(1024);
-  for (const auto& [script, op] : kScripts) {
+  for (const auto& c : kScripts) {
+    const char* script = c.script;
     ObjectPtr proto;
     SQCompileError error;
     if (!CompileScript(v, script, static_cast<SQInteger>(std::strlen(script)), "test", proto, error)) {
@@ -211,7 +212,7 @@ TEST(Fuser, CompoundAssignmentsOfSlotsTakeTheFusedStep) {
       return in.op == kOpCompoundSet || in.op == kOpCompoundSetStatement || in.op == kOpCompound || in.op == kOpCompoundStatement;
     };
     EXPECT_EQ(std::count_if(code.begin(), code.end(), isCompound), 1) << script;
-    EXPECT_EQ(std::count_if(code.begin(), code.end(), [op](const SQInstruction& in) { return in.op == op; }), 1) << script;
+    EXPECT_EQ(std::count_if(code.begin(), code.end(), [&c](const SQInstruction& in) { return in.op == c.op; }), 1) << script;
   }
   sq_close(v);
 }
