@@ -466,25 +466,6 @@ struct NestingGuard {
     }                                                                                                                       \
     DUP2_GET()                                                                                                              \
   }
-// [obj key v]: obj[key] op v stored, in place when the slot and v are numbers; the value stays
-// unless the instruction is a statement's (`a[i] += f(i)`)
-#define COMPOUND(opcode)                                                                                \
-  OP(opcode) : {                                                                                        \
-    constexpr bool statement = opcode == kOpCompoundStatement;                                          \
-    if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], SECOND()); !e || !UpdateNumber(*e, in->a, TOP())) \
-      CHECK(CompoundFromStack(in->a, tmp));                                                             \
-    else if constexpr (!statement)                                                                      \
-      tmp = *e;                                                                                         \
-    if constexpr (statement) {                                                                          \
-      SetTop(m_Top - 3);                                                                                \
-      tmp.Null();                                                                                       \
-      PAST_RUN(kOpCompoundStatement);                                                                   \
-    } else {                                                                                            \
-      Pop(2);                                                                                           \
-      TOP() = std::move(tmp);                                                                           \
-    }                                                                                                   \
-    NEXT();                                                                                             \
-  }
 // Only loops run without end: each backward jump counts a step.
 #define COUNT_STEP() \
   if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted())
@@ -707,7 +688,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpIncn): CHECK(IncrementName(stk[0], lits[in->arg], in->a ? -1 : 1, in->b != 0)); NEXT();
-      COMPOUND(kOpCompound)
+      OP(kOpCompound): CHECK(CompoundOnStack(in->a, false)); NEXT();
       OP(kOpYield):
         if (!(ip = YieldFrame(ip, ret))) return true;
         running.Reload(*this);
@@ -864,7 +845,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpDup2Get): DUP2_GET()
       COMPOUND_SET(kOpCompoundSet)
       COMPOUND_SET(kOpCompoundSetStatement)
-      COMPOUND(kOpCompoundStatement)
+      OP(kOpCompoundStatement):  // `a[i] += f(i)`: the value is not kept
+        CHECK(CompoundOnStack(in->a, true));
+        PAST_RUN(kOpCompoundStatement);
+        NEXT();
       OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
@@ -933,7 +917,6 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef CONST_ARITH
 #undef STACK_ARITH
 #undef COMPOUND_SET
-#undef COMPOUND
 #undef ENTER_FRAME
 #undef CALL_AT
 #undef RETURN_FROM
@@ -958,9 +941,14 @@ bool SQVM::StoreFromStack(unsigned op) {
   return op == kOpSet ? Set(obj, m_Stack[m_Top - 2], Top(), false) : NewSlot(obj, m_Stack[m_Top - 2], Top(), false);
 }
 
-bool SQVM::CompoundFromStack(unsigned op, ObjectPtr& updated) {
-  ObjectPtr old;
-  return UpdateSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2], op, Top(), old, updated);
+// Out of the loop: its handlers' code stays as it was, and a compound assignment costs a call.
+bool SQVM::CompoundOnStack(unsigned op, bool statement) {
+  ObjectPtr old, updated;
+  if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2]); e && UpdateNumber(*e, op, Top())) updated = *e;
+  else if (!UpdateSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2], op, Top(), old, updated)) return false;
+  Pop(statement ? 3 : 2);
+  if (!statement) m_Stack[m_Top - 1] = std::move(updated);
+  return true;
 }
 
 bool SQVM::PushName(const SQObject& self, const SQObject& name) {

@@ -244,7 +244,8 @@ struct SQVM : SQRefCounted {
   // an error.
   bool GetInto(ObjectPtr& obj, const SQObject& key);  // obj = obj[key]
   bool StoreFromStack(unsigned op);  // kOpSet or kOpNewslot on [obj key v], which stays
-  bool CompoundFromStack(unsigned op, ObjectPtr& updated);  // kOpCompound on [obj key v], which stays
+  // kOpCompound on [obj key v]: [obj[key] op v], or [] for a statement's
+  [[gnu::noinline]] bool CompoundOnStack(unsigned op, bool statement);
   bool PushName(const SQObject& self, const SQObject& name);  // self.name, else root.name
   bool SetName(const SQObject& self, const SQObject& name, const SQObject& v);
   bool ReplaceWithParent(ObjectPtr& o);
