@@ -751,7 +751,7 @@ class Compiler {
         } else {
           SQInteger valueAt = m_Fs->Pos();
           Expression();
-          OperateOnTarget(valueAt, OnlyReads(valueAt), [&] { m_Fs->Emit(kOpGetname, e.idx); }, op);
+          OperateOnTarget(valueAt, LoadsOnly(valueAt), [&] { m_Fs->Emit(kOpGetname, e.idx); }, op);
         }
         m_Fs->Emit(kOpSetname, e.idx);
         break;
@@ -773,8 +773,9 @@ class Compiler {
   }
 
   // A compound assignment's operation on its target, with its value compiled from valueAt on:
-  // [value] -> [target op value]. The target is read after the value, which may change it, as 2.2
-  // does; when the value cannot (`readFirst`), it is read before, the shape the fused steps take.
+  // [value] -> [target op value]. The target is read after the value, which may change it or fail
+  // first, as 2.2 does; when the value is a plain load (`readFirst`), it is read before, the shape
+  // the fused steps take.
   template <typename ReadTarget>
   void OperateOnTarget(SQInteger valueAt, bool readFirst, ReadTarget read, int op) {
     if (readFirst) {
@@ -804,10 +805,15 @@ class Compiler {
     bool keyIsOne = valueAt - e.keyAt == 1;
     bool lateKey = e.key >= 0 && WritesLocal(valueAt, e.key);
     bool lateObject = e.object >= 0 && WritesLocal(e.keyAt, e.object);
-    SQOpcode store = op == kTkNewslot ? kOpNewslot : kOpSet;
-    if (!lateKey && !lateObject && (!compound || OnlyReads(valueAt))) {
-      if (compound) OperateOnTarget(valueAt, true, [&] { m_Fs->Emit(kOpDup2), m_Fs->Emit(kOpGet); }, op);
-      m_Fs->Emit(store);
+    // A compound form's get, operator and set run at once after its value, as 2.2 runs them.
+    auto store = [&] { m_Fs->Emit(compound ? kOpCompound : op == kTkNewslot ? kOpNewslot : kOpSet, 0, compound ? CompoundOp(op) : 0); };
+    if (!lateKey && !lateObject) {
+      if (compound && LoadsOnly(valueAt)) {  // the target first: the shape the fused steps take
+        OperateOnTarget(valueAt, true, [&] { m_Fs->Emit(kOpDup2), m_Fs->Emit(kOpGet); }, op);
+        m_Fs->Emit(kOpSet);
+      } else {
+        store();
+      }
       return;
     }
     // The value goes aside; a container or key it may have changed is loaded after it.
@@ -836,13 +842,8 @@ class Compiler {
     if (keyMoves) m_Fs->Append(keyCode);
     else if (lateKey) m_Fs->Emit(kOpLoadlocal, e.key);
     else if (keySlot >= 0) m_Fs->Emit(kOpLoadlocal, keySlot);
-    if (compound) {
-      m_Fs->Emit(kOpDup2);
-      m_Fs->Emit(kOpGet);
-    }
     m_Fs->Emit(kOpLoadlocal, slot);
-    if (compound) m_Fs->Emit(CompoundOp(op));
-    m_Fs->Emit(store);
+    store();
     m_Fs->PopLocals(keep);
   }
 
@@ -888,20 +889,14 @@ class Compiler {
     return false;
   }
 
-  // Whether the code from `from` on changes nothing, locals included: it reads, operates,
-  // compares, builds values. Only then may a compound assignment read its target first: where
-  // that read fails, 2.2 has run the value, stores into locals and all. (A metamethod it meets
-  // may still change things; that is not followed.)
-  bool OnlyReads(SQInteger from) const {
-    for (SQInteger k = from; k < m_Fs->Pos(); ++k) {
-      unsigned op = m_Fs->At(k).op;
-      bool quiet = (op >= kOpLoadnull && op <= kOpGetk && op != kOpSetlocal && op != kOpPoplocal) ||
-                   op == kOpGetname || op == kOpGetparent || (op >= kOpAdd && op <= kOpTypeof) ||
-                   (op >= kOpEq && op <= kOpJnzk) || op == kOpNewtable || op == kOpNewarray || op == kOpAppend ||
-                   op == kOpTableslot || op == kOpClosure || op == kOpVargc || op == kOpVargv || op == kOpLine;
-      if (!quiet) return false;
-    }
-    return true;
+  // Whether the code from `from` on is one load that can neither fail nor run anything: a
+  // constant, a local or a free variable. Only then may a compound assignment read its target
+  // first (the shape the fused steps take); any other value runs first, as in 2.2, so its errors
+  // and metamethods come before the target's.
+  bool LoadsOnly(SQInteger from) const {
+    if (m_Fs->Pos() - from != 1) return false;
+    unsigned op = m_Fs->At(from).op;
+    return Repeatable(op) || op == kOpLoadfree;
   }
 
   Exp Ternary() {

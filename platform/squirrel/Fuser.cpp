@@ -112,6 +112,9 @@ bool SQFuser::Takes(SQRunPart part, size_t i, Run& run) const {
     case kPartIncl:
       run.a = op == kOpIncl ? m_Code[i].a : 0;
       return op == kOpIncl;
+    case kPartCompound:
+      run.a = op == kOpCompound ? m_Code[i].a : 0;
+      return op == kOpCompound;
     case kPartGetname: return op == kOpGetname;
     case kPartSetname: return op == kOpSetname;
     case kPartCall: return op == kOpCall;

@@ -85,6 +85,9 @@ namespace vost::squirrel {
   X(Incl)         /* arg: local; a: decrement; b: postfix. [] -> [the old or new value], local +/- 1 */  \
   X(Incf)         /* a: decrement; b: postfix. [obj key] -> [the old or new value], obj[key] +/- 1 */    \
   X(Incn)         /* arg: literal name; a, b as Incl. [] -> [value], this.name or root.name +/- 1 */     \
+  /* a: the operator (kOpAdd..kOpMod). [obj key v] -> [obj[key] op v], the slot set to it: a compound */ \
+  /* assignment's get, operator and set at once, after its value has run */                            \
+  X(Compound)                                                                                            \
   X(Yield)        /* [v] -> suspends the generator running in this frame; its resumer gets v */         \
   X(Pushtrap)     /* arg: offset of the catch block. An error until Poptrap goes there, its value pushed */ \
   X(Poptrap)      /* arg: how many traps of this frame to remove */                                      \
@@ -122,6 +125,7 @@ enum SQRunPart : uint8_t {
   kPartSet,           // set
   kPartStoreSlot,     // set or newslot, into a
   kPartIncl,          // incl (its a, decrement, kept)
+  kPartCompound,      // compound (its a, the operator, kept)
   kPartGetname,       // getname
   kPartSetname,       // setname
   kPartCall,          // call
@@ -172,6 +176,7 @@ enum SQRunPart : uint8_t {
   X(CompoundSetStatement, kPartDup2, kPartGet, kPartIntOperand, kPartArith, kPartSet, kPartPop)               \
   /* `x.name = x.name op y` on a number in a table's own slot or an instance's field: [] -> [] */            \
   X(FieldArithStatement, kPartLocal, kPartLoadk, kPartLocalAgain, kPartGetkAgain, kPartOperand, kPartArith, kPartSet, kPartPop) \
+  X(CompoundStatement, kPartCompound, kPartPop) /* [obj key v] -> [] */                                       \
   X(GetGet, kPartGet, kPartGet) /* [a b i] -> [a[b[i]]] */                                                    \
   X(GetnameThis, kPartGetname, kPartThis) /* [] -> [name this] */                                             \
   X(SetnameStatement, kPartSetname, kPartPop) /* [v] -> [] */                                                 \

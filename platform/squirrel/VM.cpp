@@ -105,6 +105,20 @@ template <unsigned opcode>
   }
   return false;
 }
+// `slot op v` into slot when both are numbers the operator takes as the arithmetic handlers do
+// (two integers, or floats among numbers); false for anything else, which goes the general way.
+[[gnu::always_inline]] inline bool UpdateNumber(ObjectPtr& slot, unsigned op, const SQObject& v) {
+  if (SQInteger r = 0; GetType(slot) == OT_INTEGER && GetType(v) == OT_INTEGER) {
+    if (!IntegerArith(op, AsInteger(slot), AsInteger(v), r)) return false;
+    slot._unVal.nInteger = r;
+    return true;
+  }
+  SQFloat x = 0, y = 0;
+  if (!IsFloatArith(op) || (GetType(slot) != OT_FLOAT && GetType(v) != OT_FLOAT) || !NumberAsFloat(slot, x) || !NumberAsFloat(v, y))
+    return false;
+  slot.SetFloat(FloatArith(op, x, y));
+  return true;
+}
 // An element read: a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
@@ -734,6 +748,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpIncn): CHECK(IncrementName(stk[0], lits[in->arg], in->a ? -1 : 1, in->b != 0)); NEXT();
+      OP(kOpCompound): CHECK(CompoundOnStack(in->a, false)); NEXT();
       OP(kOpYield):
         if (!(ip = YieldFrame(ip, ret))) return true;
         running.Reload(*this);
@@ -910,6 +925,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(lits[name]);
         NEXT();
       }
+      OP(kOpCompoundStatement):  // `a[i] += f(i)`: the value is not kept
+        CHECK(CompoundOnStack(in->a, true));
+        PAST_RUN(kOpCompoundStatement);
+        NEXT();
       OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
@@ -1009,6 +1028,16 @@ bool SQVM::GetInto(ObjectPtr& obj, const SQObject& key) {
 bool SQVM::StoreFromStack(unsigned op) {
   ObjectPtr& obj = m_Stack[m_Top - 3];
   return op == kOpSet ? Set(obj, m_Stack[m_Top - 2], Top(), false) : NewSlot(obj, m_Stack[m_Top - 2], Top(), false);
+}
+
+// Out of the loop: its handlers' code stays as it was, and a compound assignment costs a call.
+bool SQVM::CompoundOnStack(unsigned op, bool statement) {
+  ObjectPtr old, updated;
+  if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2]); e && UpdateNumber(*e, op, Top())) updated = *e;
+  else if (!UpdateSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2], op, Top(), old, updated)) return false;
+  Pop(statement ? 3 : 2);
+  if (!statement) m_Stack[m_Top - 1] = std::move(updated);
+  return true;
 }
 
 bool SQVM::PushName(const SQObject& self, const SQObject& name) {

@@ -234,6 +234,9 @@ struct SQVM : SQRefCounted {
   bool EnterGenerator(SQGenerator* gen, bool root, bool raiseerror);
   bool Foreach(SQInteger slot, bool& ended);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
+  // self[key] = self[key] op operand, through delegates and metamethods: the value read and the
+  // value stored.
+  bool UpdateSlot(const SQObject& self, const SQObject& key, unsigned op, const SQObject& operand, ObjectPtr& old, ObjectPtr& updated);
   void Unwind(SQInteger frame);
 
   // The interpreter loop's slow paths (VM.cpp): metamethods, the other kinds of values, errors.
@@ -241,6 +244,8 @@ struct SQVM : SQRefCounted {
   // an error.
   bool GetInto(ObjectPtr& obj, const SQObject& key);  // obj = obj[key]
   bool StoreFromStack(unsigned op);  // kOpSet or kOpNewslot on [obj key v], which stays
+  // kOpCompound on [obj key v]: [obj[key] op v], or [] for a statement's
+  [[gnu::noinline]] bool CompoundOnStack(unsigned op, bool statement);
   bool PushName(const SQObject& self, const SQObject& name);  // self.name, else root.name
   bool SetName(const SQObject& self, const SQObject& name, const SQObject& v);
   bool ReplaceWithParent(ObjectPtr& o);

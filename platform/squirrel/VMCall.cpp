@@ -469,12 +469,16 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
 }
 
 bool SQVM::DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out) {
-  ObjectPtr obj(self), k(key), old, updated;
-  if (!Get(obj, k, old, false)) return false;
-  if (!Arith(kOpAdd, old, ObjectPtr::Integer(delta), updated)) return false;
-  if (!Set(obj, k, updated, false)) return false;
+  ObjectPtr old, updated;
+  if (!UpdateSlot(self, key, kOpAdd, ObjectPtr::Integer(delta), old, updated)) return false;
   out = postfix ? old : updated;
   return true;
+}
+
+bool SQVM::UpdateSlot(const SQObject& self, const SQObject& key, unsigned op, const SQObject& operand, ObjectPtr& old, ObjectPtr& updated) {
+  // Copies: a metamethod may grow the stack the arguments lie on.
+  ObjectPtr obj(self), k(key), v(operand);
+  return Get(obj, k, old, false) && Arith(op, old, v, updated) && Set(obj, k, updated, false);
 }
 
 }  // namespace vost::squirrel

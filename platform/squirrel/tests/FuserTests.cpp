@@ -65,6 +65,8 @@ const FuseCase kFuseCases[] = {
     {"compound", {In(kOpDup2), In(kOpGet), In(kOpLoadlocal, 1), In(kOpSub), In(kOpSet), In(kOpReturn)}, 0, kOpCompoundSet},
     {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSetStatement},
     {"compound_float_reads_only", {In(kOpDup2), In(kOpGet), In(kOpLoadfloat, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpDup2Get},
+    {"compound_after_value_statement", {In(kOpCompound), In(kOpPop)}, 0, kOpCompoundStatement},
+    {"compound_after_value_kept", {In(kOpCompound), In(kOpReturn)}, 0, kOpCompound},
     {"call_statement", {In(kOpCall, 2), In(kOpPop)}, 0, kOpCallStatement},
     {"call_store", {In(kOpCall, 3), In(kOpPoplocal, 1)}, 0, kOpCallStore},
     // `s = (s + (i ^ j)) & 0xFFFF`, `s - (a * 3)`: a local and an operation on two more
@@ -136,6 +138,7 @@ SQInstruction Sample(SQRunPart part, SQInt32 at) {
     case kPartSet:
     case kPartStoreSlot: return In(kOpSet);
     case kPartIncl: return In(kOpIncl, at);
+    case kPartCompound: return In(kOpCompound);
     case kPartGetname: return In(kOpGetname, at);
     case kPartSetname: return In(kOpSetname, at);
     case kPartCall: return In(kOpCall, at);
@@ -196,20 +199,29 @@ TEST(Fuser, TheFusedInstructionSaysWhatItsRunHolds) {
   EXPECT_EQ(back.arg, -7);  // the test itself, which holds its operands
   std::vector<SQInstruction> pair = {In(kOpSet), In(kOpPop)};
   EXPECT_EQ(SQFuser(pair).Fused()[0].a, kOpSet);  // the store it stands for
+  std::vector<SQInstruction> compound = {SQInstruction{kOpCompound, kOpMul, 0, 0}, In(kOpPop)};
+  EXPECT_EQ(SQFuser(compound).Fused()[0].a, kOpMul);  // the operator it applies
 }
 
-// A compound assignment of a slot takes the fused step whether its value runs before the slot is
-// read (a call may change the slot) or after (a value that changes nothing), and a value that
-// changes its local container is set aside as well.
+// A compound assignment of a slot takes one fused step: with a constant or a local for its value
+// the slot is read first (nothing can come between), any other value runs before the slot's get,
+// operator and set, as 2.2 orders them, a value that changes its local container or key too.
 TEST(Fuser, CompoundAssignmentsOfSlotsTakeTheFusedStep) {
-  const char* kScripts[] = {
-      "local t = {v = 0}, y = 2\nt.v += y",
-      "local t = {v = 0}\nt.v -= t.len()",
-      "local a = [0, 0], i = 0; a[i] += i++",
-      "local a = [0], b = [1], r = a; r[0] *= (r = b)[0]",
+  const struct {
+    const char* script;
+    SQOpcode op;
+  } kScripts[] = {
+      {"local t = {v = 0}, y = 2\nt.v += y", kOpCompoundSetStatement},
+      {"local a = [0, 0]\na[1] *= 3", kOpCompoundSetStatement},
+      {"local t = {v = 0}\nt.v -= t.len()", kOpCompoundStatement},
+      {"local a = [0, 0], i = 5; a[i & 1] += i % 7", kOpCompoundStatement},
+      {"local a = [0, 0], i = 0; a[i] += i++", kOpCompoundStatement},
+      {"local a = [0], b = [1], r = a; r[0] *= (r = b)[0]", kOpCompoundStatement},
+      {"local a = [0], y = 1; return a[0] %= y / 2", kOpCompound},
   };
   HSQUIRRELVM v = sq_open(1024);
-  for (const char* script : kScripts) {
+  for (const auto& c : kScripts) {
+    const char* script = c.script;
     ObjectPtr proto;
     SQCompileError error;
     if (!CompileScript(v, script, static_cast<SQInteger>(std::strlen(script)), "test", proto, error)) {
@@ -217,8 +229,11 @@ TEST(Fuser, CompoundAssignmentsOfSlotsTakeTheFusedStep) {
       continue;
     }
     const std::vector<SQInstruction>& code = As<SQFunctionProto>(proto)->m_Code;
-    EXPECT_EQ(std::count_if(code.begin(), code.end(), [](const SQInstruction& in) { return in.op == kOpCompoundSet || in.op == kOpCompoundSetStatement; }), 1)
-        << script;
+    auto isCompound = [](const SQInstruction& in) {
+      return in.op == kOpCompoundSet || in.op == kOpCompoundSetStatement || in.op == kOpCompound || in.op == kOpCompoundStatement;
+    };
+    EXPECT_EQ(std::count_if(code.begin(), code.end(), isCompound), 1) << script;
+    EXPECT_EQ(std::count_if(code.begin(), code.end(), [&c](const SQInstruction& in) { return in.op == c.op; }), 1) << script;
   }
   sq_close(v);
 }
