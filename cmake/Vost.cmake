@@ -37,6 +37,9 @@ function(vost_unity_build target)
   endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/LayerTable.cmake)
+vost_read_layer_table()
+
 # vost_library(NAME [DEPS lib...] [NO_UNITY file...] [SHARDS n])
 # One library per folder: every .cpp below the folder, except tests/ folders and
 # sub-folders that are libraries of their own. Tests in any tests/ folder below it
@@ -44,6 +47,67 @@ endfunction()
 # compiled on their own in a unity build. SHARDS: see vost_add_test_entries.
 function(vost_library name)
   cmake_parse_arguments(V "" "SHARDS" "DEPS;NO_UNITY" ${ARGN})
+  vost_folder_sources(sources tests "${V_NO_UNITY}")
+  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  vost_add_library(${name} library ${folder} "${sources}" "${V_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
+  vost_add_test_program(${name} "${tests}" "${V_SHARDS}")
+  set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
+endfunction()
+
+# vost_layered_library(NAME [DEPS lib...] [NO_UNITY file...] [SHARDS n])
+# A folder whose sub-folders the layer table places in layers of their own (the game, the game
+# library): one library per layer, NAME_<its folders' names>, of the sources of that layer's
+# folders, linking the library of the layer below it (the lowest links DEPS), so that the linker
+# refuses a call into a later layer (vost_link_check). NAME brings in every layer, for programs
+# that use the whole; the tests of every layer form one test program, NAME_tests.
+function(vost_layered_library name)
+  cmake_parse_arguments(V "" "SHARDS" "DEPS;NO_UNITY" ${ARGN})
+  vost_folder_sources(sources tests "${V_NO_UNITY}")
+  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  # Each source to its layer; the folder's own layer (the whole-game tests') has no library.
+  set(layers "")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH path ${VOST_LAYER_ROOT} ${source})
+    vost_layer_owner("${path}" owner)
+    if(owner STREQUAL folder)
+      message(FATAL_ERROR "${name}: ${path} lies in no layer of its own below ${folder}")
+    endif()
+    get_property(layer GLOBAL PROPERTY VOST_LAYER_OF_${owner})
+    list(APPEND layers ${layer})
+    list(APPEND layer_${layer}_sources ${source})
+    list(APPEND layer_${layer}_folders ${owner})
+  endforeach()
+  list(REMOVE_DUPLICATES layers)
+  list(SORT layers COMPARE NATURAL)
+  set(below "${V_DEPS}")
+  set(parts "")
+  foreach(layer IN LISTS layers)
+    list(REMOVE_DUPLICATES layer_${layer}_folders)
+    list(SORT layer_${layer}_folders)
+    set(part ${name})
+    foreach(owner IN LISTS layer_${layer}_folders)
+      get_filename_component(leaf ${owner} NAME)
+      string(APPEND part _${leaf})
+    endforeach()
+    list(GET layer_${layer}_folders 0 partFolder)
+    vost_add_library(${part} library ${partFolder} "${layer_${layer}_sources}" "${below}")
+    set(below ${part})
+    list(APPEND parts ${part})
+  endforeach()
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${parts})
+  vost_place_in_layer(${name} aggregate ${folder} ${parts})
+  set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
+  vost_add_test_program(${name} "${tests}" "${V_SHARDS}")
+  set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
+endfunction()
+
+# The sources (in `sources_out`) and tests (in `tests_out`) of the current folder: every .cpp and
+# .c below it, except those of sub-folders with a CMakeLists.txt of their own; tests are the files
+# of tests/ folders. Sets the sources' compile properties: the named NO_UNITY files and the
+# transitions' kernels are compiled on their own.
+function(vost_folder_sources sources_out tests_out no_unity)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/*/tests/*.cpp ${dir}/*/*/tests/*.cpp)
@@ -65,9 +129,9 @@ function(vost_library name)
   list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
   # Options of their own make the test program's precompiled header unusable for them.
   set_source_files_properties(${kernels} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
-  foreach(file IN LISTS V_NO_UNITY)
+  foreach(file IN LISTS no_unity)
     if(NOT EXISTS ${dir}/${file})
-      message(FATAL_ERROR "${name}: NO_UNITY names ${file}, which is not in ${dir}")
+      message(FATAL_ERROR "NO_UNITY names ${file}, which is not in ${dir}")
     endif()
     set_source_files_properties(${dir}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
@@ -78,26 +142,78 @@ function(vost_library name)
   elseif(VOST_SANITIZE)
     set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -O0)
   endif()
+  set(${sources_out} ${sources} PARENT_SCOPE)
+  set(${tests_out} ${tests} PARENT_SCOPE)
+endfunction()
+
+# Library NAME of `sources` (none: a folder with headers only so far) in the layer of `folder`,
+# linking `deps` and checked against the table (vost_check_layer_links, vost_link_check). KIND as
+# vost_place_in_layer takes it.
+function(vost_add_library name kind folder sources deps)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC ${V_DEPS} Threads::Threads)
+    target_link_libraries(${name} PUBLIC ${deps} Threads::Threads)
     vost_unity_build(${name})
+    vost_link_check(${name})
   else()
-    # A folder with headers only so far.
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${V_DEPS} Threads::Threads)
+    target_link_libraries(${name} INTERFACE ${deps} Threads::Threads)
   endif()
-  set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
-  if(VOST_TESTS AND tests)
-    add_executable(${name}_tests ${tests} ${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp)
-    target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
-    # googletest and the common standard headers are parsed once per build, not once a file.
-    target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
-    target_compile_options(${name}_tests PRIVATE -fpch-preprocess ${VOST_TEST_OPTIMISATION})
-    vost_unity_build(${name}_tests)
-    vost_add_test_entries(${name} "${V_SHARDS}" "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${dir}/tests")
-    set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
+  vost_place_in_layer(${name} ${kind} ${folder})
+endfunction()
+
+# The test program NAME_tests of `tests` (none: no program) for library NAME, with its CTest
+# entries (vost_add_test_entries) named in NAME_TEST_ENTRIES.
+function(vost_add_test_program name tests shards)
+  if(NOT VOST_TESTS OR NOT tests)
+    return()
   endif()
+  add_executable(${name}_tests ${tests} ${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp)
+  target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
+  # googletest and the common standard headers are parsed once per build, not once a file.
+  target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
+  target_compile_options(${name}_tests PRIVATE -fpch-preprocess ${VOST_TEST_OPTIMISATION})
+  vost_unity_build(${name}_tests)
+  get_target_property(folder ${name} VOST_FOLDER)
+  vost_place_in_layer(${name}_tests tests ${folder} ${name})
+  vost_add_test_entries(${name} "${shards}"
+    "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
+endfunction()
+
+# vost_testing_library(NAME OF library SOURCES file... [DEPS lib...]): test fixtures of the folder
+# of `library` (files of its tests/ folder) as a library of their own, linked by name by the tests,
+# tools and benchmarks of higher folders that use them, and by the folder's own test program in
+# place of compiling them itself.
+function(vost_testing_library name)
+  cmake_parse_arguments(V "" "OF" "SOURCES;DEPS" ${ARGN})
+  list(TRANSFORM V_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  vost_add_library(${name} tests ${folder} "${V_SOURCES}" "${V_OF};${V_DEPS}")
+  if(TARGET ${V_OF}_tests)
+    get_target_property(tests ${V_OF}_tests SOURCES)
+    list(REMOVE_ITEM tests ${V_SOURCES})
+    set_target_properties(${V_OF}_tests PROPERTIES SOURCES "${tests}")
+    target_link_libraries(${V_OF}_tests PRIVATE ${name})
+  endif()
+endfunction()
+
+# With VOST_LINK_CHECKS, static library NAME is linked once whole into a program of its own
+# (NAME_links) beside only the libraries it links: a call into a library it does not link, as
+# one of a later layer, is an undefined reference there, where a program that links every layer
+# (the tests) would resolve it. Without its debug information the link takes about a second.
+function(vost_link_check name)
+  if(NOT VOST_LINK_CHECKS)
+    return()
+  endif()
+  if(NOT TARGET vost_link_check_main)
+    set(main ${CMAKE_BINARY_DIR}/VostLinkCheck.cpp)
+    file(CONFIGURE OUTPUT ${main} CONTENT "// A library linked whole: its references must all resolve.\nint main() { return 0; }\n")
+    add_library(vost_link_check_main OBJECT ${main})
+  endif()
+  add_executable(${name}_links $<TARGET_OBJECTS:vost_link_check_main>)
+  target_link_libraries(${name}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  target_link_options(${name}_links PRIVATE -Wl,--no-gc-sections -Wl,--strip-all)
 endfunction()
 
 # The CTest entries of test program NAME_tests, each labelled NAME, named in NAME_TEST_ENTRIES.
@@ -160,6 +276,8 @@ function(vost_executable name)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${V_DEPS} Threads::Threads)
+  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  vost_place_in_layer(${name} program ${folder})
   if(VOST_SANITIZE AND NOT V_RUN_BY_TESTS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
   endif()

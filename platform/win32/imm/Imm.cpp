@@ -1,7 +1,7 @@
 #include "platform/win32/imm/Imm.h"
 
-#include "platform/win32/imm/InputContext.h"
 #include "platform/win32/user/Display.h"
+#include "platform/win32/user/InputContext.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
 #include "platform/win32/user/WindowTable.h"
@@ -10,8 +10,6 @@
 #include <utility>
 
 using namespace vost::user;
-using vost::imm::CompositionView;
-using vost::imm::InputContext;
 
 HIMC ImmCreateContext() { return InputContext::Create(); }
 
@@ -25,11 +23,7 @@ HIMC ImmAssociateContext(HWND window, HIMC context) {
   return previous;
 }
 
-HIMC ImmGetContext(HWND window) {
-  HIMC context = nullptr;
-  WindowTable::Get().With(window, [&](const WindowRecord& r) { context = r.imeContext; });
-  return context;
-}
+HIMC ImmGetContext(HWND window) { return InputContext::Of(window); }
 
 BOOL ImmReleaseContext(HWND window, HIMC context) { return IsWindow(window) && context ? TRUE : FALSE; }
 

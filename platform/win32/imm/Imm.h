@@ -1,41 +1,18 @@
 // Win32 input-method contexts. A window with no context associated gets no composition
-// messages; typed characters still arrive as WM_CHAR.
+// messages; typed characters still arrive as WM_CHAR. The input method lies on the window system:
+// the contexts themselves, and the messages and forms they speak of, are the user folder's.
 #pragma once
 
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/user/User.h"
 
-// ImmGetCompositionStringA
-#define GCS_COMPSTR 0x0008
-#define GCS_CURSORPOS 0x0080
-#define GCS_RESULTSTR 0x0800
+// ImmGetCompositionStringA (GCS_COMPSTR, GCS_CURSORPOS and GCS_RESULTSTR are in User.h)
 #define IMM_ERROR_NODATA (-1)
 #define IMM_ERROR_GENERAL (-2)
 
 // ImmNotifyIME
 #define NI_COMPOSITIONSTR 0x0015
 #define CPS_CANCEL 0x0004
-
-// COMPOSITIONFORM::dwStyle
-#define CFS_DEFAULT 0x0000
-#define CFS_POINT 0x0002
-#define CFS_FORCE_POSITION 0x0020
-
-// WM_IME_SETCONTEXT's lParam: every window of the input method may be shown.
-#define ISC_SHOWUIALL 0xC000000F
-
-// WM_IME_NOTIFY's wParam
-#define IMN_CLOSESTATUSWINDOW 0x0001
-#define IMN_OPENSTATUSWINDOW 0x0002
-#define IMN_CHANGECANDIDATE 0x0003
-#define IMN_CLOSECANDIDATE 0x0004
-#define IMN_OPENCANDIDATE 0x0005
-
-struct COMPOSITIONFORM {
-  DWORD dwStyle;
-  POINT ptCurrentPos;
-  RECT rcArea;
-};
-typedef COMPOSITIONFORM* LPCOMPOSITIONFORM;
 
 HIMC ImmCreateContext();
 BOOL ImmDestroyContext(HIMC context);

@@ -1,7 +1,7 @@
 // Which of the process's windows has the activation and the keyboard focus.
-#include "platform/win32/imm/Imm.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/user/Display.h"
+#include "platform/win32/user/InputContext.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
 
@@ -83,7 +83,7 @@ void TellApplication(bool active, bool direct, uint64_t change) {
 
 // A window with an input context hears whether its input method may show itself.
 void SetImeContext(HWND window, bool active, bool direct) {
-  if (window && ImmGetContext(window)) Deliver(window, WM_IME_SETCONTEXT, active ? TRUE : FALSE, ISC_SHOWUIALL, direct);
+  if (window && InputContext::Of(window)) Deliver(window, WM_IME_SETCONTEXT, active ? TRUE : FALSE, ISC_SHOWUIALL, direct);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ HWND KeyboardTarget(HWND topLevel) {
 
 void SyncTextInput() {
   HWND active = ActiveWindow();
-  Display::Get().SetTextInput(active && ImmGetContext(KeyboardTarget(active)) != nullptr);
+  Display::Get().SetTextInput(active && InputContext::Of(KeyboardTarget(active)) != nullptr);
 }
 
 }  // namespace vost::user

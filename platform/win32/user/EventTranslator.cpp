@@ -1,8 +1,7 @@
 #include "platform/win32/user/EventTranslator.h"
 
-#include "platform/win32/imm/Imm.h"
-#include "platform/win32/imm/InputContext.h"
 #include "platform/win32/user/Display.h"
+#include "platform/win32/user/InputContext.h"
 #include "platform/win32/user/KeyMap.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
@@ -54,12 +53,6 @@ void OnKey(const SDL_KeyboardEvent& key) {
   Post(KeyboardTarget(window->handle), message, static_cast<WPARAM>(generic), static_cast<LPARAM>(lParam));
 }
 
-HIMC ContextOf(HWND window) {
-  HIMC context = nullptr;
-  WindowTable::Get().With(window, [&](const WindowRecord& r) { context = r.imeContext; });
-  return context;
-}
-
 // Committed text: the end of a running composition, or for a window whose input method is open
 // a composition that starts and ends at once, so that plain typing enters text there too. The
 // default window procedure turns a result the window leaves unhandled into WM_CHAR.
@@ -68,15 +61,15 @@ void OnText(const SDL_TextInputEvent& text) {
   if (!window) return;
   HWND target = KeyboardTarget(window->handle);
   std::string bytes = Utf8ToCp932(text.text);
-  HIMC context = ContextOf(target);
-  if (!context || !imm::InputContext::EndComposition(context)) {
-    if (!context || !imm::InputContext::IsOpen(context)) {
+  HIMC context = InputContext::Of(target);
+  if (!context || !InputContext::EndComposition(context)) {
+    if (!context || !InputContext::IsOpen(context)) {
       for (unsigned char byte : bytes) Post(target, WM_CHAR, byte, 1);
       return;
     }
     Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
   }
-  imm::InputContext::PostComposition(target, context, GCS_RESULTSTR, imm::CompositionView{{}, 0, bytes});
+  InputContext::PostComposition(target, context, GCS_RESULTSTR, CompositionView{{}, 0, bytes});
   Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
 }
 
@@ -95,18 +88,18 @@ void OnEditing(uint32_t windowId, const char* text, int start) {
   WindowPtr window = WindowOfEvent(windowId);
   if (!window) return;
   HWND target = KeyboardTarget(window->handle);
-  HIMC context = ContextOf(target);
-  if (!context || !imm::InputContext::IsOpen(context)) return;  // input method off for this window
+  HIMC context = InputContext::Of(target);
+  if (!context || !InputContext::IsOpen(context)) return;  // input method off for this window
   std::string bytes = Utf8ToCp932(text);
   int cursor = static_cast<int>(Utf8ToCp932(Utf8Prefix(text, std::max(start, 0))).size());
   if (bytes.empty()) {
-    if (!imm::InputContext::EndComposition(context)) return;
-    imm::InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, imm::CompositionView{});
+    if (!InputContext::EndComposition(context)) return;
+    InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, CompositionView{});
     Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
     return;
   }
-  if (!imm::InputContext::Compose(context)) Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
-  imm::InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, imm::CompositionView{bytes, cursor, {}});
+  if (!InputContext::Compose(context)) Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
+  InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, CompositionView{bytes, cursor, {}});
 }
 
 POINT MoveCursor(const WindowPtr& window, int x, int y) {

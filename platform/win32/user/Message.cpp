@@ -1,7 +1,7 @@
 // Posting, sending, retrieving and dispatching messages, and the default window procedure.
-#include "platform/win32/imm/Imm.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/user/Display.h"
+#include "platform/win32/user/InputContext.h"
 #include "platform/win32/user/MessageQueue.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
@@ -64,12 +64,9 @@ LRESULT DefaultErase(HWND window) {
 // A composition result the window did not handle arrives as its characters.
 LRESULT DefaultComposition(HWND window, LPARAM flags) {
   if (!(flags & GCS_RESULTSTR)) return 0;
-  HIMC context = ImmGetContext(window);
-  LONG size = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
-  if (size <= 0) return 0;
-  std::string result(static_cast<size_t>(size), '\0');
-  ImmGetCompositionStringA(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(size));
-  ImmReleaseContext(window, context);
+  std::string result;
+  int cursor = 0;
+  if (!InputContext::Read(InputContext::Of(window), GCS_RESULTSTR, &result, &cursor)) return 0;
   for (unsigned char byte : result) PostMessageA(window, WM_CHAR, byte, 1);
   return 0;
 }

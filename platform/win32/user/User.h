@@ -48,6 +48,18 @@ struct MSG {
 };
 typedef MSG* LPMSG;
 
+// Where an input context's composition window goes (ImmSetCompositionWindow).
+struct COMPOSITIONFORM {
+  DWORD dwStyle;
+  POINT ptCurrentPos;
+  RECT rcArea;
+};
+typedef COMPOSITIONFORM* LPCOMPOSITIONFORM;
+// COMPOSITIONFORM::dwStyle
+#define CFS_DEFAULT 0x0000
+#define CFS_POINT 0x0002
+#define CFS_FORCE_POSITION 0x0020
+
 // The display-mode record in its 156-byte layout; only the display fields are read.
 struct DEVMODEA {
   BYTE dmDeviceName[32];
@@ -136,6 +148,18 @@ typedef DEVMODEA* LPDEVMODEA;
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
+// WM_IME_COMPOSITION's lParam (and ImmGetCompositionStringA's index): what changed.
+#define GCS_COMPSTR 0x0008
+#define GCS_CURSORPOS 0x0080
+#define GCS_RESULTSTR 0x0800
+// WM_IME_SETCONTEXT's lParam: every window of the input method may be shown.
+#define ISC_SHOWUIALL 0xC000000F
+// WM_IME_NOTIFY's wParam
+#define IMN_CLOSESTATUSWINDOW 0x0001
+#define IMN_OPENSTATUSWINDOW 0x0002
+#define IMN_CHANGECANDIDATE 0x0003
+#define IMN_CLOSECANDIDATE 0x0004
+#define IMN_OPENCANDIDATE 0x0005
 // WM_SIZE
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1

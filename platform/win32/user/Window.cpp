@@ -1,7 +1,7 @@
 // Window classes and windows: creation, destruction, stored values, placement, text, showing.
-#include "platform/win32/imm/InputContext.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/user/Display.h"
+#include "platform/win32/user/InputContext.h"
 #include "platform/win32/user/MessageQueue.h"
 #include "platform/win32/user/Paint.h"
 #include "platform/win32/user/User.h"
@@ -116,7 +116,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   else
     record->menu = menu;
   record->title = windowName ? windowName : "";
-  record->imeContext = vost::imm::InputContext::Default();
+  record->imeContext = InputContext::Default();
   if (x == CW_USEDEFAULT) x = kDefaultX, y = kDefaultY;
   if (width == CW_USEDEFAULT) width = kDefaultWidth, height = kDefaultHeight;
   if (parentRecord && (style & WS_CHILD)) {

@@ -1,13 +1,15 @@
 // Input-method contexts: whether a composition is in progress, what the window reads of it, the
-// open flag and where the composition window goes.
+// open flag and where the composition window goes. The window system keeps them (each window has
+// one associated, and its events drive the composition); the input-method calls (imm/Imm.h) are
+// their interface.
 #pragma once
 
 #include "platform/win32/WinTypes.h"
-#include "platform/win32/imm/Imm.h"
+#include "platform/win32/user/User.h"
 
 #include <string>
 
-namespace vost::imm {
+namespace vost::user {
 
 // What a window reads of its context while it handles a composition message. The input method
 // runs on the display thread, ahead of the window: several compositions and results can wait in
@@ -26,6 +28,8 @@ class InputContext {
   // The context every new window starts with.
   static HIMC Default();
   static bool Exists(HIMC context);
+  // The context associated with `window` (null: none, or no such window).
+  static HIMC Of(HWND window);
   static bool IsComposing(HIMC context);
   // The input method's side: a composition starts or goes on, or ends (with a result or
   // cancelled); each answers whether one was in progress before.
@@ -42,4 +46,4 @@ class InputContext {
   static bool Read(HIMC context, DWORD index, std::string* text, int* cursor);
 };
 
-}  // namespace vost::imm
+}  // namespace vost::user

@@ -1,13 +1,13 @@
-#include "platform/win32/imm/InputContext.h"
+#include "platform/win32/user/InputContext.h"
 
-#include "platform/win32/imm/Imm.h"
 #include "platform/win32/user/UserInternal.h"
+#include "platform/win32/user/WindowTable.h"
 
 #include <map>
 #include <mutex>
 #include <utility>
 
-namespace vost::imm {
+namespace vost::user {
 namespace {
 
 struct Context {
@@ -64,6 +64,12 @@ bool InputContext::Exists(HIMC context) {
   return WithContext(context, [](Context&) { return true; });
 }
 
+HIMC InputContext::Of(HWND window) {
+  HIMC context = nullptr;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { context = r.imeContext; });
+  return context;
+}
+
 bool InputContext::IsComposing(HIMC context) {
   return WithContext(context, [](Context& c) { return c.composing; });
 }
@@ -77,7 +83,7 @@ bool InputContext::EndComposition(HIMC context) {
 }
 
 void InputContext::PostComposition(HWND window, HIMC context, LPARAM flags, const CompositionView& view) {
-  user::PostWhenTaken(window, WM_IME_COMPOSITION, 0, flags, [context, view] {
+  PostWhenTaken(window, WM_IME_COMPOSITION, 0, flags, [context, view] {
     WithContext(context, [&view](Context& c) {
       c.shown = view;
       return true;
@@ -120,4 +126,4 @@ bool InputContext::Read(HIMC context, DWORD index, std::string* text, int* curso
   });
 }
 
-}  // namespace vost::imm
+}  // namespace vost::user
