@@ -1,8 +1,8 @@
 #include "sdk/gamebase/text/EditTextTexture.h"
 
 #include "platform/win32/imm/Imm.h"
-#include "sdk/base/app/AppManager.h"
 #include "platform/win32/kernel/ShiftJis.h"
+#include "sdk/base/app/AppManager.h"
 #include "sdk/base/window/Window.h"
 
 #include <algorithm>
