@@ -5,10 +5,10 @@
 #include "game/core/GameKey.h"
 #include "game/widget/MenuApp.h"
 #include "game/widget/MenuScreen.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/util/PathUtil.h"
-#include "sdk/base/util/StringUtil.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -104,13 +104,7 @@ SlotFiles GetSlotFiles(int number) {
 
 std::string ClipComment(const std::string& text) {
   if (text.size() <= kCommentBytes) return text;
-  size_t cut = 0;
-  while (cut < kCutBytes) {
-    const size_t next = cut + (IsShiftJisLeadByte(static_cast<unsigned char>(text[cut])) ? 2 : 1);
-    if (next > kCutBytes) break;
-    cut = next;
-  }
-  return text.substr(0, cut) + kEllipsis;
+  return text.substr(0, vost::kernel::ShiftJisFittingLength(text, kCutBytes)) + kEllipsis;
 }
 
 CDataScene::~CDataScene() {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win32/kernel/Text.h"
+#include "platform/win32/kernel/ShiftJis.h"
 
 namespace vost::squirrel {
 
@@ -177,7 +177,7 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
     if (c < 0) return Fail("unfinished string");
     if (c == '\n' && !verbatim) return Fail("newline in a constant");
     AdvanceInText();
-    if (vost::kernel::IsLeadByte(static_cast<unsigned char>(c)) && Peek() >= 0x40) {
+    if (vost::kernel::IsShiftJisLiteralPair(static_cast<unsigned char>(c), Peek())) {
       // Shift-JIS: the second byte of a double-byte character may be a backslash; it is text.
       svalue.push_back(static_cast<char>(c));
       svalue.push_back(static_cast<char>(Advance()));

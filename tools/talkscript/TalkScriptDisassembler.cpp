@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/win32/kernel/ShiftJis.h"
 #include "platform/win32/kernel/Text.h"
 #include "sdk/gamelibrary/talk/TalkCommandCode.h"
 #include "tools/talkscript/TalkScriptText.h"
@@ -51,7 +52,7 @@ std::string Quote(const std::string& shiftJis) {
       ++i;
       continue;
     }
-    const size_t length = vost::kernel::IsLeadByte(c) && i + 1 < shiftJis.size() ? 2 : 1;
+    const size_t length = vost::kernel::ShiftJisCharacterLength(shiftJis, i);
     std::string utf8;
     if (c >= 0x80 && RoundTrips(std::string_view(shiftJis).substr(i, length), utf8)) {
       out += utf8;

@@ -1,5 +1,6 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "platform/win32/kernel/Text.h"
 
 #include <cerrno>
@@ -109,16 +110,22 @@ unsigned char EscapedByte(unsigned char lead, unsigned char trail) {
   return k == kBackslashEscape ? '\\' : static_cast<unsigned char>(0x80u + k);
 }
 
+// Calls `visit(index, byte)` for each escape in Shift-JIS `text`, in order, with the byte it
+// carries, while `visit` returns true; false when it stopped the walk.
+template <class Visit>
+bool ForEachEscape(std::string_view text, Visit visit) {
+  for (size_t i = 0, length = 1; i < text.size(); i += length) {
+    length = ShiftJisCharacterLength(text, i);
+    const unsigned char c = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + length - 1]);
+    if (length == 2 && IsEscape(c, trail) && !visit(i, EscapedByte(c, trail))) return false;
+  }
+  return true;
+}
+
 // Whether Shift-JIS `text` holds an escape of a byte that `carries` accepts.
 template <class Carries>
 bool HoldsEscapeOf(std::string_view text, Carries carries) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + 1]);
-    if (!IsLeadByte(c)) continue;
-    if (IsEscape(c, trail) && carries(EscapedByte(c, trail))) return true;
-    ++i;
-  }
-  return false;
+  return !ForEachEscape(text, [&](size_t, unsigned char byte) { return !carries(byte); });
 }
 
 enum class BackslashIn { kName, kSeparator };
@@ -161,7 +168,7 @@ bool EndsWithSingleByte(std::string_view text, char c) {
   size_t at = 0, last = 0;
   while (at < text.size()) {
     last = at;
-    at += IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    at += ShiftJisCharacterLength(text, at);
   }
   return !text.empty() && last + 1 == text.size() && text[last] == c;
 }
@@ -192,21 +199,13 @@ bool DiskNameOfCp932(std::string_view text, std::string& out) {
     bytes += plain;
     return true;
   };
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!IsLeadByte(c) || i + 1 == text.size()) {
-      ++i;
-      continue;
-    }
-    const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
-    if (IsEscape(c, trail)) {
-      if (!convertPlainUpTo(i)) return false;
-      bytes += static_cast<char>(EscapedByte(c, trail));
-      plainStart = i + 2;
-    }
-    i += 2;
-  }
-  if (!convertPlainUpTo(text.size())) return false;
+  const bool converted = ForEachEscape(text, [&](size_t at, unsigned char byte) {
+    if (!convertPlainUpTo(at)) return false;
+    bytes += static_cast<char>(byte);
+    plainStart = at + 2;
+    return true;
+  });
+  if (!converted || !convertPlainUpTo(text.size())) return false;
   out = std::move(bytes);
   return true;
 }
@@ -245,8 +244,6 @@ std::string Utf8ToCp932OrRaw(std::string_view text) {
 using namespace vost::kernel;
 
 UINT GetACP() { return 932; }
-
-BOOL IsDBCSLeadByte(BYTE byte) { return IsLeadByte(byte) ? TRUE : FALSE; }
 
 namespace {
 

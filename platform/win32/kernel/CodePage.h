@@ -15,8 +15,6 @@
 
 // The system code page: always 932.
 UINT GetACP();
-// True for a first byte of a two-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC).
-BOOL IsDBCSLeadByte(BYTE byte);
 
 // Lengths in characters; -1 as the source length converts up to and with the terminating zero.
 // A destination size of 0 asks for the size needed.

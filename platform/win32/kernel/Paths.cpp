@@ -4,6 +4,7 @@
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/MountedDiscs.h"
 #include "platform/win32/kernel/Readable.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "platform/win32/kernel/Text.h"
 
 #include <cctype>
@@ -32,21 +33,8 @@ std::string FoldCase(const std::string& name) {
 
 // Splits at single-byte backslashes, passing over the second byte of each two-byte character.
 std::vector<std::string> SplitAtBackslashes(const std::string& text, bool& trailingSeparator) {
-  std::vector<std::string> parts(1);
-  trailingSeparator = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c) && i + 1 < text.size()) {
-      parts.back() += text.substr(i++, 2);
-      trailingSeparator = false;
-    } else if (c == '\\') {
-      parts.emplace_back();
-      trailingSeparator = true;
-    } else {
-      parts.back() += static_cast<char>(c);
-      trailingSeparator = false;
-    }
-  }
+  std::vector<std::string> parts = SplitShiftJis(text, [](char c) { return c == '\\'; });
+  trailingSeparator = parts.size() > 1 && parts.back().empty();
   return parts;
 }
 

@@ -37,8 +37,6 @@ bool SpellsExactly(std::string_view text, std::string& spelled);
 // Bytes of the UTF-8 character at the start of `text` (not empty); 1 for a byte that starts none.
 size_t Utf8CharacterLength(std::string_view text);
 
-inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // True when the last character of Shift-JIS `text` is the single byte `c`: the second byte of a
 // two-byte character (0x5C in many) is no character of its own.
 bool EndsWithSingleByte(std::string_view text, char c);

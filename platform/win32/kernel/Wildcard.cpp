@@ -1,6 +1,6 @@
 #include "platform/win32/kernel/Wildcard.h"
 
-#include "platform/win32/kernel/Text.h"
+#include "platform/win32/kernel/ShiftJis.h"
 
 #include <vector>
 
@@ -10,13 +10,11 @@ namespace {
 // A name as characters: one or two bytes each, letters folded to lower case.
 std::vector<std::string> Characters(const std::string& text) {
   std::vector<std::string> characters;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c) && i + 1 < text.size()) {
-      characters.push_back(text.substr(i++, 2));
-    } else {
-      characters.emplace_back(1, static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c));
-    }
+  for (size_t i = 0, length = 1; i < text.size(); i += length) {
+    length = ShiftJisCharacterLength(text, i);
+    const char c = text[i];
+    if (length == 2) characters.push_back(text.substr(i, 2));
+    else characters.emplace_back(1, (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
   }
   return characters;
 }

@@ -1,10 +1,10 @@
 #include "sdk/base/file/JoinedScript.h"
 
 #include "platform/win32/kernel/Readable.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "platform/win32/Windows.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/util/PathUtil.h"
-#include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,13 +98,9 @@ class ScriptText {
   }
 
  private:
-  size_t CharLength() const {
-    const bool pair = IsShiftJisLeadByte(static_cast<unsigned char>(m_Bytes[m_Index])) && m_Index + 1 < m_Size;
-    return pair ? 2 : 1;
-  }
-  // Inside a literal the compiler pairs a lead byte with a second byte from 0x40 on only.
+  size_t CharLength() const { return vost::kernel::ShiftJisCharacterLength({m_Bytes, m_Size}, m_Index); }
   bool IsLiteralPair() const {
-    return IsShiftJisLeadByte(static_cast<unsigned char>(Peek())) && static_cast<unsigned char>(PeekSecond()) >= 0x40;
+    return vost::kernel::IsShiftJisLiteralPair(static_cast<unsigned char>(Peek()), static_cast<unsigned char>(PeekSecond()));
   }
   void TakeBytes(size_t length, std::vector<char>* out) {
     if (out) out->insert(out->end(), m_Bytes + m_Index, m_Bytes + m_Index + length);

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "platform/win32/kernel/ShiftJis.h"
 #include "sdk/base/file/File.h"
-#include "sdk/base/util/StringUtil.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
 
-bool IsLeadByte(char c) { return IsShiftJisLeadByte(static_cast<unsigned char>(c)); }
+using vost::kernel::ShiftJisCharacterLength;
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -21,7 +21,7 @@ std::string Normalise(const std::string& line) {
   const size_t n = line.size();
   for (size_t i = 0; i < n;) {
     const char b = line[i];
-    if (IsLeadByte(b) && i + 1 < n) {
+    if (ShiftJisCharacterLength(line, i) == 2) {
       out.append(line, i, 2);
       i += 2;
     } else if (IsBlankOrTab(b)) {
@@ -44,7 +44,7 @@ void Split(const std::string& line, std::string* tokens, int count) {
   for (int t = 0; t < count && pos < n; ++t) {
     while (pos < n) {
       const char b = line[pos];
-      if (IsLeadByte(b) && pos + 1 < n) {
+      if (ShiftJisCharacterLength(line, pos) == 2) {
         tokens[t].append(line, pos, 2);
         pos += 2;
         continue;
@@ -78,7 +78,7 @@ bool CScriptReader::_ReadPhysicalLine(std::string& line) {
   line.clear();
   while (!IsEnd()) {
     const char b = *m_pRead++;
-    if (IsLeadByte(b)) {
+    if (vost::kernel::IsShiftJisLeadByte(static_cast<unsigned char>(b))) {
       // A lead byte needs its second byte inside the text.
       if (m_pRead - m_pBuffer >= static_cast<std::ptrdiff_t>(m_Size)) {
         m_pRead = m_pBuffer + m_Size + 1;

@@ -1,12 +1,15 @@
 #include "sdk/base/util/PathUtil.h"
 
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "sdk/base/util/TextScan.h"
 
 #include <cctype>
 #include <vector>
 
 namespace {
+
+using vost::kernel::ShiftJisCharacterLength;
 
 // The parts of a path as the C runtime's _splitpath gives them (extension with its dot).
 struct PathParts {
@@ -21,10 +24,11 @@ PathParts SplitPath(const std::string& path) {
     start = 2;
   }
   size_t nameStart = start, dot = std::string::npos;
-  for (size_t i = start; i < path.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsShiftJisLeadByte(c) && i + 1 < path.size()) {
-      ++i;
+  for (size_t i = start, length = 1; i < path.size(); i += length) {
+    length = ShiftJisCharacterLength(path, i);
+    const char c = path[i];
+    if (length == 2) {
+      continue;
     } else if (c == '\\' || c == '/') {
       nameStart = i + 1;
       dot = std::string::npos;
@@ -44,11 +48,11 @@ PathParts SplitPath(const std::string& path) {
 std::vector<size_t> BackslashesAfterLeadingRun(const std::string& path) {
   std::vector<size_t> found;
   bool leadingEnded = false;
-  for (size_t i = 0; i < path.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsShiftJisLeadByte(c) && i + 1 < path.size()) {
-      ++i;
-    } else if (c != '\\') {
+  for (size_t i = 0, length = 1; i < path.size(); i += length) {
+    length = ShiftJisCharacterLength(path, i);
+    if (length == 2) {
+      continue;
+    } else if (path[i] != '\\') {
       leadingEnded = true;
     } else if (leadingEnded) {
       found.push_back(i);
@@ -59,15 +63,10 @@ std::vector<size_t> BackslashesAfterLeadingRun(const std::string& path) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The index of the character after the one at `i`: a two-byte character is stepped whole.
-size_t NextCharacter(const std::string& path, size_t i) {
-  return IsShiftJisLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size() ? i + 2 : i + 1;
-}
-
 // The index of the last character of `path` (npos when empty).
 size_t LastCharacter(const std::string& path) {
   size_t last = std::string::npos;
-  for (size_t i = 0; i < path.size(); i = NextCharacter(path, i)) last = i;
+  for (size_t i = 0; i < path.size(); i += ShiftJisCharacterLength(path, i)) last = i;
   return last;
 }
 
@@ -117,19 +116,13 @@ std::string WithSeparator(const std::string& folder) {
 
 size_t FindLastSeparator(const std::string& path) {
   size_t found = std::string::npos;
-  for (size_t i = 0; i < path.size(); i = NextCharacter(path, i))
+  for (size_t i = 0; i < path.size(); i += ShiftJisCharacterLength(path, i))
     if (IsSeparator(path[i])) found = i;
   return found;
 }
 
 std::vector<std::string> SplitPathNames(const std::string& path) {
-  std::vector<std::string> names(1);
-  for (size_t i = 0, next; i < path.size(); i = next) {
-    next = NextCharacter(path, i);
-    if (IsSeparator(path[i])) names.emplace_back();
-    else names.back().append(path, i, next - i);
-  }
-  return names;
+  return vost::kernel::SplitShiftJis(path, IsSeparator);
 }
 
 std::string CollapseBackslashes(const std::string& path) {

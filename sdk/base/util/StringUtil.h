@@ -3,12 +3,8 @@
 #pragma once
 
 #include "platform/win32/Windows.h"
-#include "platform/win32/kernel/Text.h"
 
 #include <string>
-
-// True for a byte that begins a two-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC).
-inline bool IsShiftJisLeadByte(unsigned char c) { return vost::kernel::IsLeadByte(c); }
 
 int StringToInt(const std::string& text);
 float StringToFloat(const std::string& text);

@@ -1,7 +1,7 @@
 // Character scans over Shift-JIS text shared by the string and path routines.
 #pragma once
 
-#include "sdk/base/util/StringUtil.h"
+#include "platform/win32/kernel/ShiftJis.h"
 
 #include <string>
 
@@ -9,12 +9,9 @@
 template <class Map>
 std::string MapSingleBytes(const std::string& text, Map map) {
   std::string out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (IsShiftJisLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
-      ++i;
-    } else {
-      out[i] = map(out[i]);
-    }
+  for (size_t i = 0, length = 1; i < out.size(); i += length) {
+    length = vost::kernel::ShiftJisCharacterLength(out, i);
+    if (length == 1) out[i] = map(out[i]);
   }
   return out;
 }
@@ -28,14 +25,12 @@ std::string EraseAndPassOver(const std::string& text, Remove remove) {
   size_t i = 0;
   bool previousBackslash = false;
   auto passOver = [&]() {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    bool pair = IsShiftJisLeadByte(c) && i + 1 < s.size();
-    previousBackslash = !pair && c == '\\';
-    i += pair ? 2 : 1;
+    const size_t length = vost::kernel::ShiftJisCharacterLength(s, i);
+    previousBackslash = length == 1 && s[i] == '\\';
+    i += length;
   };
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (!(IsShiftJisLeadByte(c) && i + 1 < s.size()) && remove(s, i, previousBackslash)) {
+    if (vost::kernel::ShiftJisCharacterLength(s, i) == 1 && remove(s, i, previousBackslash)) {
       s.erase(i, 1);
       if (i >= s.size()) break;
     }

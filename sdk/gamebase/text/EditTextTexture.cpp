@@ -1,8 +1,8 @@
 #include "sdk/gamebase/text/EditTextTexture.h"
 
 #include "platform/win32/imm/Imm.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "sdk/base/app/AppManager.h"
-#include "sdk/base/util/StringUtil.h"
 #include "sdk/base/window/Window.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ void ForEachChar(const std::string& text, Visit visit) {
   int column = 0;
   for (size_t i = 0; i < text.size(); ++column) {
     if (!visit(i, column)) return;
-    i += IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    i += vost::kernel::ShiftJisCharacterLength(text, i);
   }
 }
 
@@ -62,18 +62,6 @@ std::string ReadComposition(HIMC context, DWORD index) {
   const LONG read = ImmGetCompositionStringA(context, index, text.data(), static_cast<DWORD>(size));
   text.resize(static_cast<size_t>(std::clamp<LONG>(read, 0, size)));
   return text;
-}
-
-// The text cut after the last whole character that ends within `limit` bytes.
-std::string CutToBytes(const std::string& text, size_t limit) {
-  size_t end = 0;
-  ForEachChar(text, [&](size_t at, int) {
-    const size_t next = at + (IsShiftJisLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1);
-    if (next > limit) return false;
-    end = next;
-    return true;
-  });
-  return text.substr(0, end);
 }
 
 }  // namespace
@@ -359,7 +347,7 @@ void CEditTextTexture::_OnEndComposition(HWND window) {
   std::string text = m_Text;
   text.insert(_ByteFromColumn(text, m_Column), result);
   if (text.size() > static_cast<size_t>(m_TextTexture.GetMaxCharNum()))
-    text = CutToBytes(text, static_cast<size_t>(m_TextTexture.GetMaxCharNum()));
+    text.resize(vost::kernel::ShiftJisFittingLength(text, static_cast<size_t>(m_TextTexture.GetMaxCharNum())));
   SetText(text);
   _SetComposition("");
   SetCaretColumn(m_Column + _CountChars(result));

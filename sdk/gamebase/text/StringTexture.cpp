@@ -1,5 +1,6 @@
 #include "sdk/gamebase/text/StringTexture.h"
 
+#include "platform/win32/kernel/ShiftJis.h"
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
@@ -195,12 +196,12 @@ bool CStringTexture::_LayoutPass(const std::string& text, LayoutCursor cursor, s
       continue;
     }
     m_PendingLineFeeds = 0;
-    const bool pair = IsShiftJisLeadByte(byte);
-    if (pair && i + 1 >= n) break;  // a broken last character is dropped
+    const size_t length = vost::kernel::ShiftJisCharacterLength(text, i);
+    if (length == 1 && vost::kernel::IsShiftJisLeadByte(byte)) break;  // a broken last character is dropped
     // Lines beyond the maximum are dropped, also where an added text would start on one.
     if (line >= m_MaxLineNum) break;
-    if (!_CreateGlyph(text.substr(i, pair ? 2 : 1), line, index, heights)) return false;
-    if (pair) {
+    if (!_CreateGlyph(text.substr(i, length), line, index, heights)) return false;
+    if (length == 2) {
       ++column;
       ++i;
     }

@@ -9,7 +9,7 @@
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/MissingFileLog.h"
 #include "sdk/base/thread/StaticInstance.h"
-#include "sdk/base/util/StringUtil.h"
+#include "sdk/base/util/PathUtil.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
@@ -100,13 +100,8 @@ bool Opens(const std::string& file) {
 }  // namespace
 
 std::string BareFileName(const std::string& path) {
-  size_t start = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsShiftJisLeadByte(c) && i + 1 < path.size()) ++i;
-    else if (c == '\\' || c == '/') start = i + 1;
-  }
-  return path.substr(start);
+  const size_t separator = FindLastSeparator(path);
+  return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 bool FindVoiceInFolders(const std::string& path, std::string& found) {

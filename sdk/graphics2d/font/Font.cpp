@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sdk/base/util/StringUtil.h"
+#include "platform/win32/kernel/ShiftJis.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -15,19 +15,7 @@ const char* const kFaceNames[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック
 
 // Lines split at 0x0A; a lead byte takes the next byte with it whatever it is.
 std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsShiftJisLeadByte(static_cast<unsigned char>(c))) {
-      lines.back() += c;
-      if (i + 1 < text.size()) lines.back() += text[++i];
-    } else if (c == '\n') {
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
+  return vost::kernel::SplitShiftJis(text, [](char c) { return c == '\n'; });
 }
 
 COLORREF ToColorRef(DWORD argb) {

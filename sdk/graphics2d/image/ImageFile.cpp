@@ -1,6 +1,6 @@
 #include "sdk/graphics2d/image/ImageFile.h"
 
-#include "sdk/base/util/StringUtil.h"
+#include "sdk/base/util/PathUtil.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 
 namespace VostGameSDK4th {
@@ -13,22 +13,9 @@ namespace {
 // The extension after the last dot of the last path component, lower-cased; Shift-JIS
 // trail bytes are never taken for separators or dots.
 std::string LowerExtension(const std::string& name) {
-  size_t dot = std::string::npos;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsShiftJisLeadByte(c)) {
-      ++i;
-    } else if (c == '\\' || c == '/') {
-      dot = std::string::npos;
-    } else if (c == '.') {
-      dot = i;
-    }
-  }
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
+  std::string bare, extension;
+  SplitExtension(name, bare, extension);
+  return ToLowerPath(extension);
 }
 
 }  // namespace

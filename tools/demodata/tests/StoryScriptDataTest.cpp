@@ -11,10 +11,10 @@
 
 #include "game/scene/StoryRoute.h"
 #include "platform/win32/kernel/FileApi.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
-#include "sdk/base/util/StringUtil.h"
 #include "tools/demodata/DemoData.h"
 
 namespace DemoData {
@@ -52,7 +52,7 @@ TEST(StoryScriptDataTest, EveryRouteScriptIsAWrittenSceneOfItsOwn) {
     const auto messages = Messages(found->second->bytes);
     ASSERT_FALSE(messages.empty());
     for (const auto& [speaker, line] : messages) {
-      EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char c) { return IsShiftJisLeadByte(uint8_t(c)); }))
+      EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char c) { return vost::kernel::IsShiftJisLeadByte(uint8_t(c)); }))
           << "Japanese: " << line;
       lines.insert(line);
       ++lineCount;

@@ -5,6 +5,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
+#include "sdk/gamelibrary/talk/TalkTranslator.h"
 #include "sdk/gamelibrary/talk/tests/TalkManagerFixture.h"
 #include "sdk/graphics2d/surface/BitmapFadeInfo.h"
 #include "sdk/multimedia/tests/MovieWriter.h"
@@ -534,6 +535,20 @@ TEST_F(TalkCommandTest, BeginMovieRetriesWithoutTheFirstWmv) {
 }
 
 // --- files a script names ---
+
+// A voice's bare name is what follows its last separator; a second byte 0x5C (ソ) is none.
+TEST(TalkVoiceNames, TheBareNameFollowsTheLastSingleByteSeparator) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"kok_0001", "kok_0001"},
+      {"voice\\kok\\kok_0001", "kok_0001"},
+      {"voice/kok_0001", "kok_0001"},
+      {"voice\\\x83\x5C", "\x83\x5C"},
+      {"\x83\x5C\x83\x5C", "\x83\x5C\x83\x5C"},
+      {"a\\", ""},
+      {"", ""},
+  };
+  for (const auto& [path, bare] : cases) EXPECT_EQ(BareFileName(path), bare) << path;
+}
 
 // Each file a command names is looked for under the name and where the command looks for it (a
 // rule picture of the screen's width, an event picture of the configured variant); those it
