@@ -78,6 +78,12 @@ TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
   const vost::test::ChildTest reportAge{.test = "KernelHelper.ReportAge", .environment = {{"VOST_KERNEL_HELPER", "age"}}};
   const std::string filter = reportAge.CommandArguments();
   const vost::test::ScopedEnvironment variables(reportAge.Variables());
+  auto tenthsNow = [] {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 10 + now.tv_nsec / 100000000;
+  };
+  const int64_t forked = tenthsNow();
   const pid_t child = fork();
   if (child == 0) {
     const timespec wait{kWaitTenths / 10, 0};
@@ -89,7 +95,11 @@ TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_LT(WEXITSTATUS(status), kWaitTenths);
+  // The program started at least the wait after the fork: its age is at most what is left of the
+  // whole run (a tenth for the rounding), however slowly a loaded machine started it. An age
+  // counted from the fork would be the whole run.
+  const int64_t whole = tenthsNow() - forked;
+  EXPECT_LE(WEXITSTATUS(status), whole - kWaitTenths + 1) << "the whole run took " << whole << " tenths";
 }
 
 TEST(KernelCommandLine, SplitsByTheWindowsRules) {
