@@ -6,7 +6,7 @@
 # folder's class, an opaque enumeration, a prototype written by hand and called), a folder of the
 # same layer, files and folders the table does not name; beside what it allows (a lower layer, a
 # namesake in another namespace, a test's support layer, the sources of a unity batch), and a
-# source the parse cannot read; exactly the broken ones reported.
+# source the parse cannot read; exactly the broken ones reported. A table listing a folder twice.
 #   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -DINDEXER=<c-index-test> -P LayerCheckTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(tree ${BUILD}/layercheck)
@@ -265,4 +265,14 @@ if(NOT failed OR NOT reported STREQUAL expected)
   string(REPLACE ";" "\n  " reported "${reported}")
   string(REPLACE ";" "\n  " expected "${expected}")
   message(FATAL_ERROR "The layer check reported (exit ${failed}):\n  ${reported}\nbut should have reported:\n  ${expected}\n${output}")
+endif()
+
+# A folder the table lists twice stops the check before any parse (the build reads the table with
+# the same rows, and stops the same way).
+file(WRITE ${tree}/Twice.txt "low: lib/low\ntop: top\n     lib/low\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -DBUILD=${build} -DINDEXER=${INDEXER}
+                        -DTABLE=${tree}/Twice.txt -P ${SOURCE}/cmake/LayerCheck.cmake
+                OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
+if(NOT failed OR NOT output MATCHES "Twice.txt: lib/low is listed twice")
+  message(FATAL_ERROR "A folder listed twice was not refused (exit ${failed}):\n${output}")
 endif()
