@@ -78,7 +78,6 @@ class SQFrameList {
     new (&m_Frames[m_Size]) SQCallInfo(std::forward<Args>(args)...);
     ++m_Size;
   }
-  void Push(const SQCallInfo& frame) { Emplace(frame); }
   void Pop() { --m_Size; }
 
  private:

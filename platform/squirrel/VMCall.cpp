@@ -281,7 +281,7 @@ bool SQVM::EnterGenerator(SQGenerator* gen, bool root, bool raiseerror) {
   gen->m_Vargs.clear();
   SQInteger frame = static_cast<SQInteger>(m_Callstack.Size());
   SQFunctionProto* p = As<SQClosure>(gen->m_Genclosure)->Proto();
-  m_Callstack.Push(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, root, raiseerror});
+  m_Callstack.Emplace(gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, root, raiseerror);
   for (const SQTrap& t : gen->m_Traps) m_Traps.push_back(SQTrap{frame, t.target, t.stacktop});
   gen->m_Traps.clear();
   gen->m_State = SQGenerator::kRunning;
@@ -387,7 +387,10 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   if (GetType(nc->m_Env) != OT_NULL) m_Stack[base] = BoundThis(nc->m_Env);
   for (const ObjectPtr& o : nc->m_Outervalues) m_Stack[m_Top++] = o;
   ObjectPtr keep(nc);
-  m_Callstack.Push(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, false, false});
+  // The frame is built in place from the callee's slot: one assembled aside, or from a local, is
+  // stored in parts and reloaded whole, which stalls the processor on every native call.
+  m_Callstack.Emplace(m_Stack[funcslot], nullptr, nullptr, base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, false,
+                      false);
   SQInteger savedBase = m_Stackbase;
   m_Stackbase = base;
   SQInteger r;
@@ -408,8 +411,10 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
     m_ErrorHandled = false;  // an error crossing a native call is reported again by the loop it reaches
     SetTop(funcslot);
     return false;
+  } else if (r > 0 && m_Top > base) {
+    ret = Top();
   } else {
-    ret = r > 0 && m_Top > base ? Top() : ObjectPtr();
+    ret.Null();
   }
   SetTop(funcslot);
   return true;
