@@ -7,6 +7,7 @@
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/sound/tests/SoundFixtures.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -155,7 +156,7 @@ GameFolder::~GameFolder() {
 bool GameFolder::LayOutDemoGame(std::string& error) const {
   const std::string data = m_Path + "/demo-data", base = m_Path + "/base.ini";
   std::ofstream(base) << "AppName " << m_AppName << "\r\nUserDataDirectory Velmora\r\nFPS 60\r\n";
-  return DemoData::WriteDemoData(data, base, error) && DemoData::LayOutGameFolder(data, m_Path, error);
+  return DemoData::CopyOfDemoData(data, base, error) && DemoData::LayOutGameFolder(data, m_Path, error);
 }
 
 std::string GameFolder::SavePath(const std::string& name) const { return m_Path + "/data/Velmora/save/" + name; }

@@ -10,6 +10,7 @@
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +33,7 @@ class DemoFrameTest : public FrameFixture {
     FrameFixture::SetUp();
     const char* tests = std::getenv("VOST_TEST_DATA");
     const std::string base = tests ? std::string(tests) + "/../../demo/cfg/init.ini" : "";
-    ASSERT_TRUE(DemoData::WriteDemoData(m_Folder.Path(""), std::filesystem::exists(base) ? base : ""));
+    ASSERT_TRUE(DemoData::CopyOfDemoData(m_Folder.Path(""), std::filesystem::exists(base) ? base : ""));
     // The demo's thumbnail (154 x 86) is larger than the test window: a later key replaces it.
     std::ifstream settings(m_Folder.Path("cfg/init.ini"), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageAnime2.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class CgLayerDataTest : public GameBaseTesting::GameBaseFixture {
     GameBaseFixture::SetUp();
     GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
     m_Folder = std::filesystem::temp_directory_path() / ("vost-cgdemo-" + std::to_string(GetCurrentProcessId()));
-    ASSERT_TRUE(DemoData::WriteDemoData(m_Folder.string(), ""));
+    ASSERT_TRUE(DemoData::CopyOfDemoData(m_Folder.string(), ""));
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));
     m_Config.m_ScreenWidth = 1280;
     m_Config.m_ScreenHeight = 720;

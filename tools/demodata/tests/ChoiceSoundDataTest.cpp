@@ -15,6 +15,7 @@
 #include "sdk/sound/SoundEx.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoSound.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 
 namespace DemoData {
 namespace {
@@ -52,7 +53,7 @@ class ChoiceSoundDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
   void SetUp() override {
     FileTreeTest::SetUp();
     GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    ASSERT_TRUE(WriteDemoData(Disk("game").string(), ""));
+    ASSERT_TRUE(CopyOfDemoData(Disk("game").string(), ""));
     ASSERT_TRUE(SetCurrentDirectoryA(Win("game").c_str()));
   }
   void TearDown() override {

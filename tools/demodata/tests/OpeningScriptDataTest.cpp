@@ -18,6 +18,7 @@
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "tools/common/WholeFile.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 #include "tools/demodata/tests/DemoDataRunFixture.h"
 #include "tools/talkscript/TalkScriptText.h"
 
@@ -116,6 +117,25 @@ TEST_F(DemoDataRunTest, ASecondRunRewritesNothing) {
   std::string error;
   ASSERT_TRUE(DemoData::WriteDemoData(data.string(), BaseSettings(), error)) << error;
   EXPECT_EQ(WriteTimes(data), times);
+}
+
+// The tests that only read the demo data share one drawing of it, copied with their own settings:
+// a copy is what a run over the same base writes, file for file and byte for byte.
+TEST_F(DemoDataRunTest, ACopyOfTheSharedDrawingIsWhatARunWrites) {
+  const fs::path data = s_Folder / "data", copy = s_Folder / "copy";
+  std::string error;
+  ASSERT_TRUE(DemoData::CopyOfDemoData(copy.string(), BaseSettings(), error)) << error;
+  const auto Files = [](const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const std::vector<std::string> written = Files(data);
+  ASSERT_EQ(Files(copy), written);
+  for (const std::string& file : written) EXPECT_TRUE(FileBytes(copy / file) == FileBytes(data / file)) << file;
+  EXPECT_NE(FileBytes(copy / "cfg" / "init.ini").find("AppName"), std::string::npos) << "the base's own keys are kept";
 }
 
 // Pictures cut into cells are multiples of their grids; the preview writes every picture, the

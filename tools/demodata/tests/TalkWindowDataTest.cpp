@@ -12,6 +12,7 @@
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 #include "tools/demodata/tests/ReadableText.h"
 
 namespace {
@@ -27,7 +28,7 @@ class TalkWindowDataTest : public GameBaseTesting::GameBaseFixture {
     m_Folder = std::filesystem::temp_directory_path() / ("vost-demodata-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(m_Folder);
     std::ofstream(m_Folder / "base.ini") << "AppName Demo\r\nMsgWinPosX 999\r\nFPS 60\r\n";
-    ASSERT_TRUE(DemoData::WriteDemoData(m_Folder.string(), (m_Folder / "base.ini").string()));
+    ASSERT_TRUE(DemoData::CopyOfDemoData(m_Folder.string(), (m_Folder / "base.ini").string()));
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));
     m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_CommandLine, 1);
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));

@@ -1,0 +1,97 @@
+#include "tools/demodata/tests/DemoDataCopy.h"
+
+#include "tools/common/WholeFile.h"
+#include "tools/demodata/DemoData.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace DemoData {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The demo data written once without a base, in a folder of this process's own that goes with it.
+class DrawnData {
+ public:
+  DrawnData() {
+    std::string pattern = (fs::temp_directory_path() / "vost-drawn-demo-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      m_Error = "cannot make a folder like " + pattern;
+      return;
+    }
+    m_Folder = pattern;
+    m_Written = WriteDemoData(Data().string(), "", m_Error);
+  }
+  ~DrawnData() {
+    // A child that forked from this process and ended does not take its parent's copy with it.
+    std::error_code ignored;
+    if (!m_Folder.empty() && ::getpid() == m_Owner) fs::remove_all(m_Folder, ignored);
+  }
+  DrawnData(const DrawnData&) = delete;
+  DrawnData& operator=(const DrawnData&) = delete;
+
+  bool Written() const { return m_Written; }
+  const std::string& Error() const { return m_Error; }
+  fs::path Data() const { return m_Folder / "data"; }
+
+ private:
+  fs::path m_Folder;
+  pid_t m_Owner = ::getpid();
+  bool m_Written = false;
+  std::string m_Error;
+};
+
+const DrawnData& Drawn() {
+  static const DrawnData drawn;
+  return drawn;
+}
+
+// The settings drawn without a base hold the demo's own keys alone, "key value" a line.
+bool SetOwnKeys(const fs::path& settings, CDemoDataWriter& writer) {
+  std::string text;
+  if (!VostGameSDK4th::Tools::ReadWholeFile(settings, text)) return false;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const size_t space = line.find(' ');
+    writer.SetKey(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyOfDemoData(const std::string& folder, const std::string& baseSettings, std::string& error) {
+  const DrawnData& drawn = Drawn();
+  if (!drawn.Written()) {
+    error = drawn.Error();
+    return false;
+  }
+  std::error_code failure;
+  fs::create_directories(folder, failure);
+  if (!failure) fs::copy(drawn.Data(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, failure);
+  if (failure) {
+    error = "the demo data could not be copied into " + folder + ": " + failure.message();
+    return false;
+  }
+  CDemoDataWriter writer(folder);
+  const fs::path settings = drawn.Data() / "cfg" / "init.ini";
+  if (!SetOwnKeys(settings, writer)) {
+    error = settings.string() + ": cannot be read";
+    return false;
+  }
+  if (!writer.WriteSettings(baseSettings)) {
+    error = "the settings could not be written into " + folder + ": " + writer.FirstFailure();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace DemoData
