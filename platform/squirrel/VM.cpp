@@ -144,12 +144,13 @@ template <unsigned opcode>
   const ObjectPtr* v = As<SQTable>(self)->FindCached(key, cache.tableNode);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
-// A method a constant name selects on an instance, or among the default methods of arrays
-// (`a.push(v)`: an array has no string-keyed members of its own).
+// A method a constant name selects on an instance, or among the default methods of arrays and
+// strings (`a.push(v)`, `s.len()`: neither has string-keyed members of its own).
 [[gnu::always_inline]] inline const ObjectPtr* CachedMethod(SQSharedState* ss, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
   if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
-  if (GetType(self) != OT_ARRAY || GetType(key) != OT_STRING || GetType(ss->m_ArrayDelegate) != OT_TABLE) return nullptr;
-  return As<SQTable>(ss->m_ArrayDelegate)->FindCached(key, cache.tableNode);
+  if ((GetType(self) != OT_ARRAY && GetType(self) != OT_STRING) || GetType(key) != OT_STRING) return nullptr;
+  const ObjectPtr& methods = GetType(self) == OT_ARRAY ? ss->m_ArrayDelegate : ss->m_StringDelegate;
+  return GetType(methods) == OT_TABLE ? As<SQTable>(methods)->FindCached(key, cache.tableNode) : nullptr;
 }
 // A plain value a constant name selects on an instance or in a table's own slots.
 [[gnu::always_inline]] inline const ObjectPtr* CachedValue(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
