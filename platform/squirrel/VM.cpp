@@ -287,7 +287,7 @@ struct NestingGuard {
 
 // The interpreter loop's vocabulary. These name the loop's own locals (the running frame `ci`,
 // `stk`, `lits`, `caches`, `capacity`; `ip` and `in`; `tmp`, `result`) and its `error` exit.
-// Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
+// Pushes with `store` applied to the new top slot, which holds null (`.Fill(value)`, `.SetBool(b)`).
 #define PUSH_AS(store)                                    \
   do {                                                    \
     SQInteger pushAt = m_Top;                             \
@@ -298,8 +298,8 @@ struct NestingGuard {
     m_Stack[pushAt] store;                                \
     m_Top = pushAt + 1;                                   \
   } while (0)
-#define PUSH(v) PUSH_AS(= v)
-#define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
+#define PUSH(v) PUSH_AS(.Fill(v))
+#define PUSH_INTEGER(n) PUSH_AS(.FillInteger(n))
 // The running frame's record learns where its instruction stands only where something can look:
 // before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
 #define SYNC_IP() ci->ip = in
