@@ -64,26 +64,26 @@ class SQFrameList {
   }
   // Once, before the first frame.
   void Reserve(size_t n) {
-    m_Frames = ReservedPages<SQCallInfo>().allocate(n);
+    m_Frames = m_End = ReservedPages<SQCallInfo>().allocate(n);
     m_Capacity = n;
   }
-  size_t Size() const { return m_Size; }
-  bool Empty() const { return m_Size == 0; }
-  void Clear() { m_Size = 0; }
+  size_t Size() const { return static_cast<size_t>(m_End - m_Frames); }
+  bool Empty() const { return m_End == m_Frames; }
+  void Clear() { m_End = m_Frames; }
   SQCallInfo& operator[](size_t k) { return m_Frames[k]; }
-  SQCallInfo& Back() { return m_Frames[m_Size - 1]; }
+  SQCallInfo& Back() { return m_End[-1]; }  // one load: the top frame is on every call and return
   template <class... Args>
   [[gnu::always_inline]] void Emplace(Args&&... args) {
-    if (m_Size == m_Capacity) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
-    new (&m_Frames[m_Size]) SQCallInfo(std::forward<Args>(args)...);
-    ++m_Size;
+    if (Size() == m_Capacity) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
+    new (m_End) SQCallInfo(std::forward<Args>(args)...);
+    ++m_End;
   }
   void Push(const SQCallInfo& frame) { Emplace(frame); }
-  void Pop() { --m_Size; }
+  void Pop() { --m_End; }
 
  private:
   SQCallInfo* m_Frames = nullptr;
-  size_t m_Size = 0;
+  SQCallInfo* m_End = nullptr;  // past the top frame
   size_t m_Capacity = 0;
 };
 static_assert(std::is_trivially_destructible_v<SQCallInfo>, "frames are dropped without a destructor");
