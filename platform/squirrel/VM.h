@@ -60,12 +60,12 @@ class SQFrameList {
   SQFrameList(const SQFrameList&) = delete;
   SQFrameList& operator=(const SQFrameList&) = delete;
   ~SQFrameList() {
-    if (m_Frames) ReservedPages<SQCallInfo>().deallocate(m_Frames, m_Capacity);
+    if (m_Frames) ReservedPages<SQCallInfo>().deallocate(m_Frames, static_cast<size_t>(m_Limit - m_Frames));
   }
   // Once, before the first frame.
   void Reserve(size_t n) {
     m_Frames = m_End = ReservedPages<SQCallInfo>().allocate(n);
-    m_Capacity = n;
+    m_Limit = m_Frames + n;
   }
   size_t Size() const { return static_cast<size_t>(m_End - m_Frames); }
   bool Empty() const { return m_End == m_Frames; }
@@ -74,7 +74,7 @@ class SQFrameList {
   SQCallInfo& Back() { return m_End[-1]; }  // one load: the top frame is on every call and return
   template <class... Args>
   [[gnu::always_inline]] void Emplace(Args&&... args) {
-    if (Size() == m_Capacity) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
+    if (m_End == m_Limit) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
     new (m_End) SQCallInfo(std::forward<Args>(args)...);
     ++m_End;
   }
@@ -84,7 +84,7 @@ class SQFrameList {
  private:
   SQCallInfo* m_Frames = nullptr;
   SQCallInfo* m_End = nullptr;  // past the top frame
-  size_t m_Capacity = 0;
+  SQCallInfo* m_Limit = nullptr;  // past the reservation
 };
 static_assert(std::is_trivially_destructible_v<SQCallInfo>, "frames are dropped without a destructor");
 
@@ -312,8 +312,7 @@ inline void SQVM::LeaveFrame(bool clearSlots) {
 
 [[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
   const SQCallInfo& ci = m_Callstack.Back();
-  SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
-  while (!m_Traps.empty() && m_Traps.back().frame >= frame) m_Traps.pop_back();
+  while (!m_Traps.empty() && m_Traps.back().frame >= static_cast<SQInteger>(m_Callstack.Size()) - 1) m_Traps.pop_back();
   if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
   ObjectPtr* slots = m_Stack.data();
   for (SQInteger k = top; k > clearFrom;) slots[--k].Null();
