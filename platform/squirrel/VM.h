@@ -297,8 +297,11 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
   if (GetType(c->m_Env) != OT_NULL) m_Stack[base] = BoundThis(c->m_Env);
   SQInteger vargsbase = static_cast<SQInteger>(m_Vargs.size());
   SQInteger nvargs = nargs - p->m_Nparams;
-  for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
-  SetTop(base + p->m_Nparams);
+  assert(m_Top == base + nargs && "the arguments are the top of the stack");
+  if (nvargs > 0) {  // the variable arguments move aside; the locals above the parameters start null
+    for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
+    SetTop(base + p->m_Nparams);
+  }
   m_Top = base + p->m_Nlocals;
   m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
   return true;
