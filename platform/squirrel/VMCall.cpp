@@ -365,7 +365,8 @@ std::string MaskText(SQInteger mask) {
 }
 }  // namespace
 
-bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs) {
+// On every native call: in line there, its error text out of line.
+[[gnu::always_inline]] inline bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs) {
   SQInteger n = nc->m_Nparamscheck;
   if ((n > 0 && nargs != n) || (n < 0 && nargs < -n)) return RaiseError("wrong number of parameters");
   const SQInteger checked = std::min(static_cast<SQInteger>(nc->m_Typecheck.size()), nargs);
@@ -389,7 +390,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   if (GetType(nc->m_Env) != OT_NULL) m_Stack[base] = BoundThis(nc->m_Env);
   for (const ObjectPtr& o : nc->m_Outervalues) m_Stack[m_Top++] = o;
   ObjectPtr keep(nc);
-  m_Callstack.Push(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, false, false});
+  m_Callstack.Emplace(keep, nullptr, nullptr, base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, false, false);
   SQInteger savedBase = m_Stackbase;
   m_Stackbase = base;
   SQInteger r;
@@ -410,8 +411,10 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
     m_ErrorHandled = false;  // an error crossing a native call is reported again by the loop it reaches
     SetTop(funcslot);
     return false;
+  } else if (r > 0 && m_Top > base) {
+    ret = std::move(Top());  // its slot is cleared with the others below
   } else {
-    ret = r > 0 && m_Top > base ? Top() : ObjectPtr();
+    ret.Null();
   }
   SetTop(funcslot);
   return true;
