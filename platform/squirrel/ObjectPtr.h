@@ -1,6 +1,7 @@
 // Reference-counted base of every heap value and the owning value handle used inside the engine.
 #pragma once
 #include "platform/squirrel/squirrel.h"
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -158,6 +159,20 @@ struct ObjectPtr : SQObject {
     std::memcpy(&bits, &f, sizeof bits);
     SetScalar(OT_FLOAT, static_cast<SQInteger>(bits));
   }
+  // Stores into a slot that holds null (the stack above its top): there is nothing to release.
+  [[gnu::always_inline]] void Fill(const SQObject& o) {
+    assert(_type == OT_NULL && "filled a slot that holds a value");
+    if (IsScalar(o._type)) {
+      FillScalar(o._type, o._unVal.nInteger);
+    } else {
+      static_cast<SQObject&>(*this) = o;
+      Hold();
+    }
+  }
+  [[gnu::always_inline]] void FillInteger(SQInteger n) {
+    assert(_type == OT_NULL && "filled a slot that holds a value");
+    FillScalar(OT_INTEGER, n);
+  }
   [[gnu::always_inline]] void Null() {
     SQObjectType t = _type;
     SQRefCounted* r = _unVal.pRefCounted;
@@ -168,6 +183,9 @@ struct ObjectPtr : SQObject {
  private:
   [[gnu::always_inline]] void SetScalar(SQObjectType t, SQInteger n) {
     if (ISREFCOUNTED(_type)) Null();
+    FillScalar(t, n);
+  }
+  [[gnu::always_inline]] void FillScalar(SQObjectType t, SQInteger n) {
     _type = t;
     uint64_t bits = static_cast<SQUnsignedInteger>(n);  // the whole field: no stale upper half
     static_assert(sizeof bits == sizeof _unVal, "one store writes the value");

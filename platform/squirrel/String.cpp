@@ -21,18 +21,21 @@ struct Pieces {
   const SQChar* a;
   SQInteger alen;
   const SQChar* b;
-  unsigned char At(SQInteger i) const { return static_cast<unsigned char>(i < alen ? a[i] : b[i - alen]); }
   bool Equals(const SQChar* text, SQInteger len) const {
     return std::memcmp(text, a, alen) == 0 && (len == alen || std::memcmp(text + alen, b, len - alen) == 0);
   }
 };
 
-// Long strings hash about 32 sampled characters so building text stays linear.
-template <class Text>
-SQHash HashOf(const Text& text, SQInteger len) {
+SQHash Mix(SQHash h, SQChar c) { return (h ^ static_cast<unsigned char>(c)) * 16777619u; }
+
+// Long strings hash about 32 sampled characters so building text stays linear. The samples are
+// taken from the end: those in the second piece, then those in the first, each piece read by itself.
+SQHash HashOf(const Pieces& text, SQInteger len) {
   SQInteger step = (len >> 5) + 1;
   SQHash h = 2166136261u ^ static_cast<SQHash>(len);
-  for (SQInteger i = len; i >= step; i -= step) h = (h ^ text.At(i - 1)) * 16777619u;
+  SQInteger i = len;
+  for (; i >= step && i > text.alen; i -= step) h = Mix(h, text.b[i - 1 - text.alen]);
+  for (; i >= step; i -= step) h = Mix(h, text.a[i - 1]);
   return h;
 }
 }  // namespace

@@ -54,7 +54,7 @@ struct SQTable : SQRefCounted {
   // The value of an own slot keyed by a constant: `node` remembers where it was last found and is
   // trusted only while that node still holds the same key (names are interned, so identity).
   [[gnu::always_inline]] ObjectPtr* FindCached(const SQObject& key, SQInteger& node) {
-    if (node >= 0 && node < static_cast<SQInteger>(m_Nodes.size())) {
+    if (static_cast<size_t>(node) < m_Nodes.size()) {  // -1, none yet, is past every size
       Node& n = m_Nodes[node];
       if (n.key._type == key._type && n.key._unVal.pRefCounted == key._unVal.pRefCounted) return &n.val;
     }

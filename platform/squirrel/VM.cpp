@@ -144,12 +144,13 @@ template <unsigned opcode>
   const ObjectPtr* v = As<SQTable>(self)->FindCached(key, cache.tableNode);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
-// A method a constant name selects on an instance, or among the default methods of arrays
-// (`a.push(v)`: an array has no string-keyed members of its own).
+// A method a constant name selects on an instance, or among the default methods of arrays and
+// strings (`a.push(v)`, `s.len()`: neither has string-keyed members of its own).
 [[gnu::always_inline]] inline const ObjectPtr* CachedMethod(SQSharedState* ss, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
   if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
-  if (GetType(self) != OT_ARRAY || GetType(key) != OT_STRING || GetType(ss->m_ArrayDelegate) != OT_TABLE) return nullptr;
-  return As<SQTable>(ss->m_ArrayDelegate)->FindCached(key, cache.tableNode);
+  if ((GetType(self) != OT_ARRAY && GetType(self) != OT_STRING) || GetType(key) != OT_STRING) return nullptr;
+  const ObjectPtr& methods = GetType(self) == OT_ARRAY ? ss->m_ArrayDelegate : ss->m_StringDelegate;
+  return GetType(methods) == OT_TABLE ? As<SQTable>(methods)->FindCached(key, cache.tableNode) : nullptr;
 }
 // A plain value a constant name selects on an instance or in a table's own slots.
 [[gnu::always_inline]] inline const ObjectPtr* CachedValue(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
@@ -223,23 +224,25 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
 }
 // What the interpreter loop keeps of the running frame: its record, its slots from `this` on, its
 // literals with their member caches, and how many stack slots exist (pushes below that need no
-// growth; it may be stale low, as the stack never shrinks). The stack and the frame list never
-// move, so these change only with the running frame: Reload() after anything that enters or
-// leaves a frame (a call, a return, a generator resumed or yielding, an error unwound to a trap)
-// and at nothing else. The instruction pointer is the loop's own, set by each of those; the frame's
-// record is told it only where something can look (SYNC_IP).
+// growth; it may be stale low, as the stack never shrinks: read once, and again where a push finds
+// it short). The stack and the frame list never move, so the others change only with the running
+// frame: Reload() after anything that enters or leaves a frame (a call, a return, a generator
+// resumed or yielding, an error unwound to a trap) and at nothing else. The instruction pointer is
+// the loop's own, set by each of those; the frame's record is told it only where something can
+// look (SYNC_IP).
 struct SQRunningFrame {
   SQCallInfo* ci;
   ObjectPtr* stk;
   const ObjectPtr* lits;
   SQMemberCache* caches;
   SQInteger capacity;
-  [[gnu::always_inline]] void Reload(SQVM& vm) {
-    capacity = static_cast<SQInteger>(vm.m_Stack.size());
-    ci = &vm.m_Callstack.Back();
-    stk = &vm.m_Stack[ci->base];
-    lits = ci->proto->m_Literals.data();
-    caches = ci->proto->m_MemberCaches.data();
+  [[gnu::always_inline]] void Reload(SQVM& vm) { Run(vm, &vm.m_Callstack.Back()); }
+  // `frame`, the top one, runs now.
+  [[gnu::always_inline]] void Run(SQVM& vm, SQCallInfo* frame) {
+    ci = frame;
+    stk = &vm.m_Stack[frame->base];
+    lits = frame->proto->m_Literals.data();
+    caches = frame->proto->m_MemberCaches.data();
   }
 };
 struct NestingGuard {
@@ -263,15 +266,15 @@ struct NestingGuard {
   return HoldsSlow(op, a, b, holds);
 }
 
-[[gnu::always_inline]] inline const SQInstruction* SQVM::BackInCaller(SQInteger funcslot, ObjectPtr* value) {
-  const SQInstruction* call = m_Callstack.Back().ip;
+[[gnu::always_inline]] inline const SQInstruction* SQVM::BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value) {
+  const SQInstruction* call = caller.ip;
   if (call->op == kOpCallStatement) {  // its result is dropped at once
     if (value) value->Null();
     m_Top = funcslot;
     return call + kRunSpan<kOpCallStatement>;
   }
   if (call->op == kOpCallStore) {  // its result goes straight into a local
-    ObjectPtr& local = m_Stack[m_Callstack.Back().base + call[kRunPartAt<kOpCallStore, kPartStore>].arg];
+    ObjectPtr& local = m_Stack[caller.base + call[kRunPartAt<kOpCallStore, kPartStore>].arg];
     if (value) local = std::move(*value);
     else local.Null();
     m_Top = funcslot;
@@ -284,7 +287,7 @@ struct NestingGuard {
 
 // The interpreter loop's vocabulary. These name the loop's own locals (the running frame `ci`,
 // `stk`, `lits`, `caches`, `capacity`; `ip` and `in`; `tmp`, `result`) and its `error` exit.
-// Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
+// Pushes with `store` applied to the new top slot, which holds null (`.Fill(value)`, `.SetBool(b)`).
 #define PUSH_AS(store)                                    \
   do {                                                    \
     SQInteger pushAt = m_Top;                             \
@@ -295,8 +298,8 @@ struct NestingGuard {
     m_Stack[pushAt] store;                                \
     m_Top = pushAt + 1;                                   \
   } while (0)
-#define PUSH(v) PUSH_AS(= v)
-#define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
+#define PUSH(v) PUSH_AS(.Fill(v))
+#define PUSH_INTEGER(n) PUSH_AS(.FillInteger(n))
 // The running frame's record learns where its instruction stands only where something can look:
 // before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
 #define SYNC_IP() ci->ip = in
@@ -373,8 +376,8 @@ struct NestingGuard {
   if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {          \
     SQInteger funcslot = ci->base - 1, at = (result);                                                \
     PopFrame(at >= 0 ? at : m_Top, funcslot); /* the slots cleared from the top down, callee last */ \
-    running.Reload(*this);                                                                           \
-    ip = BackInCaller(funcslot, at >= 0 ? &m_Stack[at] : nullptr);                                   \
+    running.Run(*this, ci - 1); /* the frames lie in one array: the caller's is below */          \
+    ip = BackInCaller(*ci, funcslot, at >= 0 ? &m_Stack[at] : nullptr);                             \
     NEXT();                                                                                          \
   }                                                                                                  \
   SYNC_IP();                                                                                         \
@@ -544,6 +547,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   static_assert(std::size(kHandlers) == kOpcodeCount, "a handler for every opcode");
 
   running.Reload(*this);
+  capacity = static_cast<SQInteger>(m_Stack.size());
   ip = ci->ip;
   for (;;) {  // once, and again after each error a trap catches
     try {
@@ -1107,13 +1111,15 @@ bool SQVM::InstanceOfOnStack() {
 
 bool SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
   const SQCallInfo& ci = m_Callstack.Back();
-  bool root = ci.root, raiseerror = ci.raiseerror;
-  SQInteger target = ci.base - 1, oldTop = m_Top;
-  for (SQInteger k = 0; k <= nargs; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
-  m_Top = target + nargs + 1;
-  for (SQInteger k = m_Top; k < oldTop; ++k) m_Stack[k].Null();
-  LeaveFrame(false);
-  return EnterClosure(As<SQClosure>(m_Stack[target]), target, nargs, root, raiseerror);
+  const bool root = ci.root, raiseerror = ci.raiseerror;
+  const SQInteger target = ci.base - 1, top = target + nargs + 1;  // the callee and its arguments are the top
+  ObjectPtr* slots = m_Stack.data();  // the stack never moves; a local the releases below cannot change
+  for (SQInteger k = 0; k <= nargs; ++k) slots[target + k] = std::move(slots[funcslot + k]);
+  // The frame's other slots; those moved from, funcslot up, are null already.
+  for (SQInteger k = top; k < funcslot; ++k) slots[k].Null();
+  m_Top = top;
+  PopFrame(top, top);  // its traps and variable arguments; its slots are the callee's now
+  return EnterClosure(As<SQClosure>(slots[target]), target, nargs, root, raiseerror);
 }
 
 bool SQVM::CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered) {
@@ -1148,7 +1154,7 @@ const SQInstruction* SQVM::ReturnSlow(bool hasValue, ObjectPtr& ret) {
     ret = std::move(v);
     return nullptr;
   }
-  return resumed ? BackFromGenerator(this, m_Callstack.Back(), std::move(v), false) : BackInCaller(funcslot, &v);
+  return resumed ? BackFromGenerator(this, m_Callstack.Back(), std::move(v), false) : BackInCaller(m_Callstack.Back(), funcslot, &v);
 }
 
 bool SQVM::PushClosure(SQInteger index) {

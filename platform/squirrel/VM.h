@@ -60,30 +60,30 @@ class SQFrameList {
   SQFrameList(const SQFrameList&) = delete;
   SQFrameList& operator=(const SQFrameList&) = delete;
   ~SQFrameList() {
-    if (m_Frames) ReservedPages<SQCallInfo>().deallocate(m_Frames, m_Capacity);
+    if (m_Frames) ReservedPages<SQCallInfo>().deallocate(m_Frames, static_cast<size_t>(m_Limit - m_Frames));
   }
   // Once, before the first frame.
   void Reserve(size_t n) {
-    m_Frames = ReservedPages<SQCallInfo>().allocate(n);
-    m_Capacity = n;
+    m_Frames = m_End = ReservedPages<SQCallInfo>().allocate(n);
+    m_Limit = m_Frames + n;
   }
-  size_t Size() const { return m_Size; }
-  bool Empty() const { return m_Size == 0; }
-  void Clear() { m_Size = 0; }
+  size_t Size() const { return static_cast<size_t>(m_End - m_Frames); }
+  bool Empty() const { return m_End == m_Frames; }
+  void Clear() { m_End = m_Frames; }
   SQCallInfo& operator[](size_t k) { return m_Frames[k]; }
-  SQCallInfo& Back() { return m_Frames[m_Size - 1]; }
+  SQCallInfo& Back() { return m_End[-1]; }  // one load: the top frame is on every call and return
   template <class... Args>
   [[gnu::always_inline]] void Emplace(Args&&... args) {
-    if (m_Size == m_Capacity) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
-    new (&m_Frames[m_Size]) SQCallInfo(std::forward<Args>(args)...);
-    ++m_Size;
+    if (m_End == m_Limit) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
+    new (m_End) SQCallInfo(std::forward<Args>(args)...);
+    ++m_End;
   }
-  void Pop() { --m_Size; }
+  void Pop() { --m_End; }
 
  private:
   SQCallInfo* m_Frames = nullptr;
-  size_t m_Size = 0;
-  size_t m_Capacity = 0;
+  SQCallInfo* m_End = nullptr;  // past the top frame
+  SQCallInfo* m_Limit = nullptr;  // past the reservation
 };
 static_assert(std::is_trivially_destructible_v<SQCallInfo>, "frames are dropped without a destructor");
 
@@ -264,7 +264,8 @@ struct SQVM : SQRefCounted {
   // Leaves the top frame with its result (or null) where its caller takes it; the instruction the
   // caller goes on with, or null when it was the loop's root frame (its result in `ret`).
   const SQInstruction* ReturnSlow(bool hasValue, ObjectPtr& ret);
-  const SQInstruction* BackInCaller(SQInteger funcslot, ObjectPtr* value);
+  // Back in `caller`, the top frame, after a call from it returned.
+  const SQInstruction* BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value);
   bool PushClosure(SQInteger index);
   bool PushClass(bool hasBase, bool hasAttributes);
   bool PlaceClassMember(bool isStatic, bool hasAttributes);
@@ -295,8 +296,11 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
   if (GetType(c->m_Env) != OT_NULL) m_Stack[base] = BoundThis(c->m_Env);
   SQInteger vargsbase = static_cast<SQInteger>(m_Vargs.size());
   SQInteger nvargs = nargs - p->m_Nparams;
-  for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
-  SetTop(base + p->m_Nparams);
+  assert(m_Top == base + nargs && "the arguments are the top of the stack");
+  if (nvargs > 0) {  // the variable arguments move aside; the locals above the parameters start null
+    for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
+    SetTop(base + p->m_Nparams);
+  }
   m_Top = base + p->m_Nlocals;
   m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
   return true;
@@ -310,8 +314,7 @@ inline void SQVM::LeaveFrame(bool clearSlots) {
 
 [[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
   const SQCallInfo& ci = m_Callstack.Back();
-  SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
-  while (!m_Traps.empty() && m_Traps.back().frame >= frame) m_Traps.pop_back();
+  while (!m_Traps.empty() && m_Traps.back().frame >= static_cast<SQInteger>(m_Callstack.Size()) - 1) m_Traps.pop_back();
   if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
   ObjectPtr* slots = m_Stack.data();
   for (SQInteger k = top; k > clearFrom;) slots[--k].Null();

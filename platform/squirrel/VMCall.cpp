@@ -359,18 +359,21 @@ std::string MaskText(SQInteger mask) {
   }
   return text;
 }
+[[gnu::cold, gnu::noinline]] bool RaiseParamType(SQVM* v, SQInteger k, const SQObject& arg, SQInteger mask) {
+  return v->RaiseError("parameter %d has an invalid type '%s' ; expected: '%s'", static_cast<int>(k), TypeName(GetType(arg)),
+                       MaskText(mask).c_str());
+}
 }  // namespace
 
-bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs) {
+// On every native call: in line there, its error text out of line.
+[[gnu::always_inline]] inline bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs) {
   SQInteger n = nc->m_Nparamscheck;
   if ((n > 0 && nargs != n) || (n < 0 && nargs < -n)) return RaiseError("wrong number of parameters");
-  for (SQInteger k = 0; k < static_cast<SQInteger>(nc->m_Typecheck.size()) && k < nargs; ++k) {
-    SQInteger mask = nc->m_Typecheck[k];
-    const ObjectPtr& a = m_Stack[funcslot + 1 + k];
-    if (mask != -1 && !(_RAW_TYPE(GetType(a)) & mask))
-      return RaiseError("parameter %d has an invalid type '%s' ; expected: '%s'", static_cast<int>(k), TypeName(GetType(a)),
-                        MaskText(mask).c_str());
-  }
+  const SQInteger checked = std::min(static_cast<SQInteger>(nc->m_Typecheck.size()), nargs);
+  const SQInteger* masks = nc->m_Typecheck.data();
+  const ObjectPtr* args = &m_Stack[funcslot + 1];
+  for (SQInteger k = 0; k < checked; ++k)
+    if (masks[k] != -1 && !(_RAW_TYPE(GetType(args[k])) & masks[k])) return RaiseParamType(this, k, args[k], masks[k]);
   return true;
 }
 
@@ -412,7 +415,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
     SetTop(funcslot);
     return false;
   } else if (r > 0 && m_Top > base) {
-    ret = Top();
+    ret = std::move(Top());  // its slot is cleared with the others below
   } else {
     ret.Null();
   }
