@@ -123,8 +123,8 @@ function(vost_folder_sources sources_out tests_out no_unity)
   # minutes a file and checks no thread. Their tests are not: the linker keeps one copy of each
   # inline function for the whole program, and an uninstrumented test's copies (shared_ptr's counts
   # among them) would hide every thread's use of them, so that freeing an object looks like a race.
-  # Under the address sanitizer they are built unoptimised: every access is still checked, and they
-  # compile in less than half the time.
+  # Under either sanitizer they are built unoptimised: every access is still checked, and they
+  # compile in about half the time.
   set(kernels ${sources} ${tests})
   list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
   # Options of their own make the test program's precompiled header unusable for them.
@@ -135,12 +135,13 @@ function(vost_folder_sources sources_out tests_out no_unity)
     endif()
     set_source_files_properties(${dir}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
+  if(VOST_SANITIZE)
+    set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -O0)
+  endif()
   if(VOST_SANITIZE STREQUAL "thread")
     set(libraryKernels ${kernels})
     list(FILTER libraryKernels EXCLUDE REGEX "/tests/")
-    set_source_files_properties(${libraryKernels} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
-  elseif(VOST_SANITIZE)
-    set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -O0)
+    set_property(SOURCE ${libraryKernels} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=thread)
   endif()
   set(${sources_out} ${sources} PARENT_SCOPE)
   set(${tests_out} ${tests} PARENT_SCOPE)
