@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace DemoData {
@@ -15,17 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The demo data written once without a base, in a folder of this process's own that goes with it.
+// What `draw` writes into the folder it is given, drawn once, in a folder of this process's own
+// that goes with it.
 class DrawnData {
  public:
-  DrawnData() {
+  explicit DrawnData(const std::function<bool(const std::string&, std::string&)>& draw) {
     std::string pattern = (fs::temp_directory_path() / "vost-drawn-demo-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       m_Error = "cannot make a folder like " + pattern;
       return;
     }
     m_Folder = pattern;
-    m_Written = WriteDemoData(Data().string(), "", m_Error);
+    m_Written = draw(Data().string(), m_Error);
   }
   ~DrawnData() {
     // A child that forked from this process and ended does not take its parent's copy with it.
@@ -46,9 +50,23 @@ class DrawnData {
   std::string m_Error;
 };
 
+// The demo data without a base.
 const DrawnData& Drawn() {
-  static const DrawnData drawn;
+  static const DrawnData drawn([](const std::string& folder, std::string& error) { return WriteDemoData(folder, "", error); });
   return drawn;
+}
+
+// Copies the drawing into `folder` (made if missing), over what is there.
+bool CopyDrawing(const DrawnData& drawn, const std::string& folder, std::string& error) {
+  if (!drawn.Written()) {
+    error = drawn.Error();
+    return false;
+  }
+  std::error_code failure;
+  fs::create_directories(folder, failure);
+  if (!failure) fs::copy(drawn.Data(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, failure);
+  if (failure) error = "the demo data could not be copied into " + folder + ": " + failure.message();
+  return !failure;
 }
 
 // The settings drawn without a base hold the demo's own keys alone, "key value" a line.
@@ -70,17 +88,7 @@ bool SetOwnKeys(const fs::path& settings, CDemoDataWriter& writer) {
 
 bool CopyOfDemoData(const std::string& folder, const std::string& baseSettings, std::string& error) {
   const DrawnData& drawn = Drawn();
-  if (!drawn.Written()) {
-    error = drawn.Error();
-    return false;
-  }
-  std::error_code failure;
-  fs::create_directories(folder, failure);
-  if (!failure) fs::copy(drawn.Data(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, failure);
-  if (failure) {
-    error = "the demo data could not be copied into " + folder + ": " + failure.message();
-    return false;
-  }
+  if (!CopyDrawing(drawn, folder, error)) return false;
   CDemoDataWriter writer(folder);
   const fs::path settings = drawn.Data() / "cfg" / "init.ini";
   if (!SetOwnKeys(settings, writer)) {
@@ -92,6 +100,22 @@ bool CopyOfDemoData(const std::string& folder, const std::string& baseSettings, 
     return false;
   }
   return true;
+}
+
+bool CopyOfDemoPart(void (*write)(CDemoDataWriter&), const std::string& folder, std::string& error) {
+  // One drawing a part, kept until the program ends.
+  static std::map<void (*)(CDemoDataWriter&), std::unique_ptr<DrawnData>> parts;
+  std::unique_ptr<DrawnData>& drawn = parts[write];
+  if (!drawn) {
+    drawn = std::make_unique<DrawnData>([write](const std::string& into, std::string& why) {
+      CDemoDataWriter writer(into);
+      write(writer);
+      writer.WriteLists();
+      if (!writer.Ok()) why = "the part could not all be written to " + into + ": " + writer.FirstFailure();
+      return writer.Ok();
+    });
+  }
+  return CopyDrawing(*drawn, folder, error);
 }
 
 }  // namespace DemoData
