@@ -77,7 +77,8 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Snapshot(kept[i]), before[i]) << kept[i];
   }
   static void MakeFolderOf(const std::string& linuxPath) {
-    std::system(("mkdir -p \"$(dirname '" + linuxPath + "')\"").c_str());
+    std::error_code ignored;  // a folder that cannot be made shows in what the test looks at next
+    std::filesystem::create_directories(std::filesystem::path(linuxPath).parent_path(), ignored);
   }
   static void MakeSocket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
