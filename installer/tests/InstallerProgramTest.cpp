@@ -33,6 +33,16 @@ namespace {
 using namespace VostGameSDK4th;
 using Installer::InstallPicture;
 
+// The installer run in this process on the driven clock: its pauses (the second its dialog stays
+// after the copy, the half second after a cancel) and its polls take no real time, while the copy
+// runs on its thread as ever.
+int RunInstallerMain() {
+  VostDriveClock(GetTickCount());
+  const int status = Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  VostReleaseClock();
+  return status;
+}
+
 class InstallerProgramTest : public vost::test::InstallerFixture {
  protected:
   void SetUp() override {
@@ -56,7 +66,7 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
     line.insert(line.end(), arguments.begin(), arguments.end());
     VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
     SetCurrentDirectoryA(Win("run").c_str());
-    EXPECT_EQ(Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), status);
+    EXPECT_EQ(RunInstallerMain(), status);
   }
   static std::vector<std::string> Texts(int control) {
     std::vector<std::string> texts;
@@ -941,7 +951,7 @@ TEST_F(InstallerProgramTest, AGameFolderDisplacedMidCopyIsLeftAlone) {
       line.insert(line.end(), arguments.begin(), arguments.end());
       VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
       SetCurrentDirectoryA(Win("run").c_str());
-      const int status = Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+      const int status = RunInstallerMain();
       if (g_StepsBeforeDisplacement > 0) {  // the copy ended before this step
         EXPECT_EQ(status, Base::Auxiliary::kExitInstalled);
         EXPECT_EQ(Snapshot("game"), newState);
