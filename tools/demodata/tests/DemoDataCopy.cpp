@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What `draw` writes into the folder it is given, drawn once, in a folder of this process's own
-// that goes with it.
+// that goes with it; or the demo data another program drew into a folder it keeps.
 class DrawnData {
  public:
   explicit DrawnData(const std::function<bool(const std::string&, std::string&)>& draw) {
@@ -29,7 +29,13 @@ class DrawnData {
       return;
     }
     m_Folder = pattern;
-    m_Written = draw(Data().string(), m_Error);
+    m_Data = m_Folder / "data";
+    m_Written = draw(m_Data.string(), m_Error);
+  }
+  explicit DrawnData(const fs::path& drawnElsewhere) : m_Data(drawnElsewhere) {
+    std::error_code error;
+    m_Written = fs::is_regular_file(m_Data / "cfg" / "init.ini", error);
+    if (!m_Written) m_Error = m_Data.string() + ": holds no demo data (no cfg/init.ini)";
   }
   ~DrawnData() {
     // A child that forked from this process and ended does not take its parent's copy with it.
@@ -41,18 +47,23 @@ class DrawnData {
 
   bool Written() const { return m_Written; }
   const std::string& Error() const { return m_Error; }
-  fs::path Data() const { return m_Folder / "data"; }
+  const fs::path& Data() const { return m_Data; }
 
  private:
-  fs::path m_Folder;
+  fs::path m_Folder, m_Data;
   pid_t m_Owner = ::getpid();
   bool m_Written = false;
   std::string m_Error;
 };
 
-// The demo data without a base.
+// The demo data without a base: as makedemodata drew it for the test run (the folder named in
+// VOST_DRAWN_DEMO_DATA, cmake/Vost.cmake), or drawn here.
 const DrawnData& Drawn() {
-  static const DrawnData drawn([](const std::string& folder, std::string& error) { return WriteDemoData(folder, "", error); });
+  static const DrawnData drawn = [] {
+    const char* elsewhere = std::getenv("VOST_DRAWN_DEMO_DATA");
+    if (elsewhere && *elsewhere) return DrawnData(fs::path(elsewhere));
+    return DrawnData([](const std::string& folder, std::string& error) { return WriteDemoData(folder, "", error); });
+  }();
   return drawn;
 }
 
