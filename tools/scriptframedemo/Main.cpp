@@ -17,7 +17,7 @@
 //   --files FOLDER                       lays one's own pictures, sounds and scripts over the
 //                                        demo data first; with or without --scene, a script error
 //                                        leaves no OUT that this run made
-//   --data FOLDER                        copies the demo data makedemodata wrote to FOLDER (with
+//   --data DRAWN                         copies the demo data makedemodata wrote to DRAWN (with
 //                                        no --base) instead of drawing it again
 #include "tools/common/ToolArguments.h"
 #include "tools/gamehost/DemoFrameHost.h"
