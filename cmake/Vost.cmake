@@ -284,6 +284,15 @@ function(vost_executable name)
   endif()
 endfunction()
 
+# The demo data makedemodata draws once a test run, with no --base (tools/demodata), for the test
+# entries that only read it: vost_copies_drawn_demo_data(TEST...) has them wait for the drawing and
+# names its folder to them in VOST_DRAWN_DEMO_DATA, so they copy it instead of drawing it again.
+set(VOST_DRAWN_DEMO_DATA ${CMAKE_BINARY_DIR}/drawn-demo-data)
+function(vost_copies_drawn_demo_data)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED drawn_demo_data)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "VOST_DRAWN_DEMO_DATA=${VOST_DRAWN_DEMO_DATA}")
+endfunction()
+
 # Gives every test entry the calling folder has made so far a runtime folder of its own in the build
 # tree. The test programs make their own (cmake/TestRuntimeFolder.cpp); the tools a test runs
 # directly would otherwise fall back, without $XDG_RUNTIME_DIR, to the one folder this user's

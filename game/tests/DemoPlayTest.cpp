@@ -30,6 +30,7 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "tools/common/ToolApp.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 #include "tools/gamehost/WrappedScene.h"
 
 #include <gtest/gtest.h>
@@ -754,7 +755,7 @@ TEST(DemoPlayTest, AFreshUserPlaysTheDemoAndComesBack) {
   const fs::path data = fs::path(folder.Path()) / "demo-data", base = fs::path(folder.Path()) / "base.ini";
   std::ofstream(base) << "AppName " << appName << "\r\nUserDataDirectory Velmora\r\nFPS 60\r\n";
   std::string error;
-  ASSERT_TRUE(DemoData::WriteDemoData(data.string(), base.string(), error)) << error;
+  ASSERT_TRUE(DemoData::CopyOfDemoData(data.string(), base.string(), error)) << error;
   ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), folder.Path(), error)) << error;
   const std::string frames = (fs::temp_directory_path() / ("velmora-demo-frames-" + std::to_string(getpid()))).string();
   std::vector<std::string> environment = {std::string(kFramesVariable) + "=" + frames};

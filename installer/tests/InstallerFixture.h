@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -56,8 +57,9 @@ class InstallerFixture : public TempFolder {
 
   // Writes a file below the temporary folder (forward slashes), making its folders.
   void Write(const std::string& linuxName, const std::string& bytes) const {
-    std::string path = m_Linux + "/" + linuxName;
-    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    const std::filesystem::path path = m_Linux + "/" + linuxName;
+    std::error_code ignored;  // a folder that cannot be made fails the write, which the test sees
+    std::filesystem::create_directories(path.parent_path(), ignored);
     std::ofstream(path, std::ios::binary) << bytes;
   }
   std::string Read(const std::string& linuxName) const {
@@ -79,13 +81,28 @@ class InstallerFixture : public TempFolder {
     VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
     return {text, caption};
   }
-  // Every file below a folder with its bytes, as `find` lists them (for "nothing else changed").
+  // Every name below a folder, sorted, each file (or link to one) with a hash of its bytes (for
+  // "nothing else changed"); links to folders are not followed. Empty for a folder that is not there.
   std::string Snapshot(const std::string& linuxFolder) const {
-    const std::string list = m_Linux + "/snapshot.txt";
-    std::system(("cd '" + m_Linux + "/" + linuxFolder + "' && find . | sort | while read f; do echo \"$f\"; "
-                 "[ -f \"$f\" ] && md5sum < \"$f\"; done > '" + list + "'").c_str());
-    std::ifstream file(list);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    namespace fs = std::filesystem;
+    const fs::path folder = m_Linux + "/" + linuxFolder;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return "";
+    std::vector<std::string> lines;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+      std::string line = fs::relative(entry->path(), folder).string();
+      if (fs::is_regular_file(entry->path(), error)) {
+        std::ifstream file(entry->path(), std::ios::binary);
+        line += " " + std::to_string(std::hash<std::string>{}(
+                          std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>())));
+      }
+      lines.push_back(line);
+      error.clear();
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string snapshot;
+    for (const std::string& line : lines) snapshot += line + "\n";
+    return snapshot;
   }
 
   // What a copy killed midway leaves in the game folder `game`: `replaced` (a file directly in

@@ -33,6 +33,17 @@ namespace {
 using namespace VostGameSDK4th;
 using Installer::InstallPicture;
 
+// The installer run in this process, on the driven clock unless told: its pauses (the second its
+// dialog stays after the copy, the half second after a cancel) and its polls take no real time,
+// while the copy runs on its thread as ever.
+enum class Clock { kDriven, kReal };
+int RunInstallerMain(Clock clock = Clock::kDriven) {
+  if (clock == Clock::kDriven) VostDriveClock(GetTickCount());
+  const int status = Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  if (clock == Clock::kDriven) VostReleaseClock();
+  return status;
+}
+
 class InstallerProgramTest : public vost::test::InstallerFixture {
  protected:
   void SetUp() override {
@@ -51,12 +62,13 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
   std::vector<std::string> Arguments() const {
     return {"f", "Velmora", Win("source"), Win("game"), "velmora", "uninstall", "f", "f"};
   }
-  void Run(const std::vector<std::string>& arguments, int status = Base::Auxiliary::kExitInstalled) {
+  void Run(const std::vector<std::string>& arguments, int status = Base::Auxiliary::kExitInstalled,
+           Clock clock = Clock::kDriven) {
     std::vector<std::string> line = {"installer"};
     line.insert(line.end(), arguments.begin(), arguments.end());
     VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
     SetCurrentDirectoryA(Win("run").c_str());
-    EXPECT_EQ(Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), status);
+    EXPECT_EQ(RunInstallerMain(clock), status);
   }
   static std::vector<std::string> Texts(int control) {
     std::vector<std::string> texts;
@@ -77,7 +89,8 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Snapshot(kept[i]), before[i]) << kept[i];
   }
   static void MakeFolderOf(const std::string& linuxPath) {
-    std::system(("mkdir -p \"$(dirname '" + linuxPath + "')\"").c_str());
+    std::error_code ignored;  // a folder that cannot be made shows in what the test looks at next
+    std::filesystem::create_directories(std::filesystem::path(linuxPath).parent_path(), ignored);
   }
   static void MakeSocket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -845,7 +858,9 @@ BOOL CancelAtFirstFlush(const LPCSTR*, DWORD) {
 TEST_F(InstallerProgramTest, ACancelEndsWithItsOwnStatus) {
   const std::string before = Snapshot("game");
   VostSetFileSystemFlushHook(&CancelAtFirstFlush);
-  Run(Arguments(), Base::Auxiliary::kExitCancelled);
+  // On the real clock: the hook answers on the copy's thread what the dialog answers on its own,
+  // and the dialog's poll, unpaused on the driven clock, would read the answer unordered with it.
+  Run(Arguments(), Base::Auxiliary::kExitCancelled, Clock::kReal);
   VostSetFileSystemFlushHook(nullptr);
   EXPECT_EQ(LastBox(), std::make_pair(std::string("セットアップをキャンセルしますか？"), std::string("確認")));
   EXPECT_EQ(Snapshot("game"), before);
@@ -940,7 +955,7 @@ TEST_F(InstallerProgramTest, AGameFolderDisplacedMidCopyIsLeftAlone) {
       line.insert(line.end(), arguments.begin(), arguments.end());
       VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
       SetCurrentDirectoryA(Win("run").c_str());
-      const int status = Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+      const int status = RunInstallerMain();
       if (g_StepsBeforeDisplacement > 0) {  // the copy ended before this step
         EXPECT_EQ(status, Base::Auxiliary::kExitInstalled);
         EXPECT_EQ(Snapshot("game"), newState);

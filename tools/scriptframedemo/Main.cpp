@@ -17,6 +17,8 @@
 //   --files FOLDER                       lays one's own pictures, sounds and scripts over the
 //                                        demo data first; with or without --scene, a script error
 //                                        leaves no OUT that this run made
+//   --data DRAWN                         copies the demo data makedemodata wrote to DRAWN (with
+//                                        no --base) instead of drawing it again
 #include "tools/common/ToolArguments.h"
 #include "tools/gamehost/DemoFrameHost.h"
 
@@ -315,23 +317,29 @@ bool SettleSceneFrames(const Request& request, bool failed, bool outWasThere, bo
 }  // namespace
 
 constexpr char kUsage[] =
-    "usage: scriptframedemo OUT [--frames N] [--scene MAIN.nut] [--files FOLDER]\n"
+    "usage: scriptframedemo OUT [--frames N] [--scene MAIN.nut] [--files FOLDER] [--data DRAWN]\n"
     "Writes the demo data to OUT and plays the demo's frame scripts for N frames (900), every tenth\n"
     "frame to OUT/frame-NNN.bmp; with --scene, plays the scene script MAIN.nut (its function\n"
     "\"scene\") over the demo data in OUT/data instead. --files lays the files of FOLDER over the\n"
-    "demo data first (FOLDER/pg/mine.bmp is the script's pg\\\\mine.bmp).\n";
+    "demo data first (FOLDER/pg/mine.bmp is the script's pg\\\\mine.bmp). --data copies the demo data\n"
+    "makedemodata wrote to DRAWN (with no --base) instead of drawing it again.\n";
 
 static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1,
-                                          {{"--frames", 1, true}, {"--scene", 1}, {"--files", 1}});
+                                          {{"--frames", 1, true}, {"--scene", 1}, {"--files", 1}, {"--data", 1}});
   Request& request = TheRequest();
   request.scene = arguments.Value("--scene");
   const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
+  const std::string drawn = ToolApp::StartedInPath(arguments.Value("--data"));
   const bool outWasThere = fs::exists(fs::absolute(arguments.Plain(0)));
   // A scene or a folder that cannot be read leaves no OUT behind.
   if (!request.scene.empty() && !FindScene(request)) return 1;
   if (!ownFiles.empty() && !fs::is_directory(ownFiles)) {
     std::fprintf(stderr, "%s: not a folder\n", arguments.Value("--files").c_str());
+    return 1;
+  }
+  if (!drawn.empty() && !fs::is_regular_file(fs::path(drawn) / "cfg" / "init.ini")) {
+    std::fprintf(stderr, "%s: holds no demo data (no cfg/init.ini)\n", arguments.Value("--data").c_str());
     return 1;
   }
   request.out = ToolApp::OutFolder(arguments.Plain(0)).string();
@@ -342,8 +350,9 @@ static int ToolMain(int argc, char** argv) {
   // A scene of one's own that never waits for a frame would hold the preview for ever.
   VostGameSDK4th::GameBase::CSquirrel::StopLongRuns(true);
   const bool dataWasThere = fs::exists(request.data);
-  if (!DemoData::WriteDemoData(request.data, "")) {
-    std::fprintf(stderr, "the demo data could not be written to %s\n", request.data.c_str());
+  if (std::string error; drawn.empty() ? !DemoData::WriteDemoData(request.data, "", error)
+                                       : !DemoData::LayOwnFiles(drawn, request.data, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   if (std::string error; !ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, request.data, error)) {

@@ -1,6 +1,6 @@
 // One part of the demo data alone, written into a folder that is the current folder while a test
 // runs, so that the framework's own readers open it as the game would; its files read back as
-// they lie on disk.
+// they lie on disk. The part is drawn once for the test program and copied for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "tools/common/WholeFile.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,10 +24,8 @@ class WrittenDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
   void SetUp() override {
     FileTreeTest::SetUp();
     GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    CDemoDataWriter writer(Disk("game").string());
-    Write(writer);
-    ASSERT_TRUE(writer.WriteLists());
-    ASSERT_TRUE(writer.Ok());
+    std::string error;
+    ASSERT_TRUE(CopyOfDemoPart(Write, Disk("game").string(), error)) << error;
     ASSERT_TRUE(SetCurrentDirectoryA(Win("game").c_str()));
   }
   void TearDown() override {
