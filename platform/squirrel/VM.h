@@ -5,6 +5,7 @@
 #include "platform/squirrel/UserData.h"
 #include <sys/mman.h>
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ class SQFrameList {
   SQCallInfo& Back() { return m_End[-1]; }  // one load: the top frame is on every call and return
   template <class... Args>
   [[gnu::always_inline]] void Emplace(Args&&... args) {
-    if (m_End == m_Limit) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
+    assert(m_End != m_Limit && "every caller checks FrameRoom, which keeps within the reservation");
     new (m_End) SQCallInfo(std::forward<Args>(args)...);
     ++m_End;
   }
