@@ -18,16 +18,26 @@ namespace {
   auto i = static_cast<SQUnsignedInteger>(AsInteger(key));  // a negative index is out of range
   return i < values.size() ? &values[i] : nullptr;
 }
-// A table's own slot by any key, a name found first where it was last found; the lookup stays out
-// of the loop's code, so the array paths keep their registers.
+// A table's own slot by any key; the lookup stays out of the loop's code, so the array paths
+// keep their registers (it only reads: values the loop holds stay valid across it).
 [[gnu::noinline]] ObjectPtr* OwnTableSlot(const SQObject& self, const SQObject& key) {
+  return As<SQTable>(self)->Find(key);
+}
+// The same slot for a write, which has no member cache: a name is looked for first where it was
+// last found, a hint this stores (kept apart from the reads for that store).
+[[gnu::noinline]] ObjectPtr* WrittenTableSlot(const SQObject& self, const SQObject& key) {
   if (GetType(key) == OT_STRING) return As<SQTable>(self)->FindCached(key, As<SQString>(key)->m_TableNode);
   return As<SQTable>(self)->Find(key);
+}
+// An array's element by an integer index or a table's own slot by any key, found by `tableSlot`.
+template <ObjectPtr* (*tableSlot)(const SQObject&, const SQObject&)>
+[[gnu::always_inline]] inline ObjectPtr* ContainerSlot(const SQObject& self, const SQObject& key) {
+  return GetType(self) == OT_TABLE ? tableSlot(self, key) : ArraySlot(self, key);
 }
 // The slot `self[key] = ...` writes when it is an array's element or a table's own slot; null
 // sends the write down the general path (delegates, metamethods, errors).
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
-  return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : ArraySlot(self, key);
+  return ContainerSlot<WrittenTableSlot>(self, key);
 }
 // A constant operand: an integer, or a float's bits with kFuseFloat in `flags`.
 [[gnu::always_inline]] inline SQFloat ConstantAsFloat(unsigned flags, SQInt32 bits) {
@@ -130,7 +140,7 @@ template <unsigned opcode>
 }
 // An array's element or a table's own slot read by any key.
 [[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
-  return PlainValue(StoredSlot(self, key));
+  return PlainValue(ContainerSlot<OwnTableSlot>(self, key));
 }
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
@@ -453,7 +463,8 @@ struct NestingGuard {
       PAST_RUN(opcode);                                                                                                     \
       if constexpr (store) STORED_LOCAL().SetInteger(result);                                                               \
       else PUSH_INTEGER(result);                                                                                            \
-      NEXT_EXPECTING(kOpLoop);                                                                                              \
+      if constexpr (store) NEXT_EXPECTING(kOpLoop); /* a loop's step; a value pushed is no statement's end */               \
+      NEXT();                                                                                                               \
     }                                                                                                                       \
     if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                                 \
       PAST_RUN(opcode);                                                                                                     \
@@ -1046,8 +1057,9 @@ bool SQVM::StoreFromStack(unsigned op) {
 // Out of the loop: its handlers' code stays as it was, and a compound assignment costs a call.
 bool SQVM::CompoundOnStack(unsigned op, bool statement) {
   ObjectPtr old, updated;
-  if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2]); e && UpdateNumber(*e, op, Top())) updated = *e;
-  else if (!UpdateSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2], op, Top(), old, updated)) return false;
+  const ObjectPtr* operands = &m_Stack[m_Top - 3];  // the container, the key and the value
+  if (ObjectPtr* e = StoredSlot(operands[0], operands[1]); e && UpdateNumber(*e, op, operands[2])) updated = *e;
+  else if (!UpdateSlot(operands[0], operands[1], op, operands[2], old, updated)) return false;
   Pop(statement ? 3 : 2);
   if (!statement) m_Stack[m_Top - 1] = std::move(updated);
   return true;

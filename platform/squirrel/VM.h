@@ -316,7 +316,9 @@ inline void SQVM::LeaveFrame(bool clearSlots) {
 [[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
   const SQCallInfo& ci = m_Callstack.Back();
   while (!m_Traps.empty() && m_Traps.back().frame >= static_cast<SQInteger>(m_Callstack.Size()) - 1) m_Traps.pop_back();
-  if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
+  // The top frame's variable arguments are the last ones held: only a frame with some drops any.
+  assert(static_cast<SQInteger>(m_Vargs.size()) == ci.vargsbase + ci.nvargs);
+  if (ci.nvargs != 0) m_Vargs.resize(ci.vargsbase);
   ObjectPtr* slots = m_Stack.data();
   for (SQInteger k = top; k > clearFrom;) slots[--k].Null();
   m_Callstack.Pop();
