@@ -13,6 +13,9 @@ struct SQString : SQRefCounted {
   SQString* m_NextInBucket = nullptr;
   SQInteger m_Len;
   SQHash m_Hash;
+  // Where a table last found this name among its nodes: a hint for writes by name, which have no
+  // member cache of their own; trusted only while that node holds this string (SQTable::FindCached).
+  SQInteger m_TableNode = -1;
   SQChar m_Val[1];
 
   SQString(SQStringTable* owner, SQInteger len, SQHash hash)

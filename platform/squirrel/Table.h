@@ -54,7 +54,7 @@ struct SQTable : SQRefCounted {
   // The value of an own slot keyed by a constant: `node` remembers where it was last found and is
   // trusted only while that node still holds the same key (names are interned, so identity).
   [[gnu::always_inline]] ObjectPtr* FindCached(const SQObject& key, SQInteger& node) {
-    if (static_cast<size_t>(node) < m_Nodes.size()) {  // -1, none yet, is past every size
+    if (static_cast<size_t>(node) * sizeof(Node) < NodeBytes()) {  // -1, none yet, is past every size
       Node& n = m_Nodes[node];
       if (n.key._type == key._type && n.key._unVal.pRefCounted == key._unVal.pRefCounted) return &n.val;
     }
@@ -63,6 +63,10 @@ struct SQTable : SQRefCounted {
   }
 
  private:
+  // The nodes' size in bytes: counting them would divide by a node's size.
+  size_t NodeBytes() const {
+    return static_cast<size_t>(reinterpret_cast<const char*>(m_Nodes.data() + m_Nodes.size()) - reinterpret_cast<const char*>(m_Nodes.data()));
+  }
   SQInteger Lookup(const SQObject& key) const {
     if (GetType(key) == OT_STRING) return LookupName(As<SQString>(key));
     for (SQInteger i = m_Buckets[HashKey(key) & (m_Buckets.size() - 1)]; i >= 0; i = m_Nodes[i].next)

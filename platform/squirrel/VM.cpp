@@ -19,14 +19,25 @@ namespace {
   return i < values.size() ? &values[i] : nullptr;
 }
 // A table's own slot by any key; the lookup stays out of the loop's code, so the array paths
-// keep their registers.
+// keep their registers (it only reads: values the loop holds stay valid across it).
 [[gnu::noinline]] ObjectPtr* OwnTableSlot(const SQObject& self, const SQObject& key) {
   return As<SQTable>(self)->Find(key);
+}
+// The same slot for a write, which has no member cache: a name is looked for first where it was
+// last found, a hint this stores (kept apart from the reads for that store).
+[[gnu::noinline]] ObjectPtr* WrittenTableSlot(const SQObject& self, const SQObject& key) {
+  if (GetType(key) == OT_STRING) return As<SQTable>(self)->FindCached(key, As<SQString>(key)->m_TableNode);
+  return As<SQTable>(self)->Find(key);
+}
+// An array's element by an integer index or a table's own slot by any key, found by `tableSlot`.
+template <ObjectPtr* (*tableSlot)(const SQObject&, const SQObject&)>
+[[gnu::always_inline]] inline ObjectPtr* ContainerSlot(const SQObject& self, const SQObject& key) {
+  return GetType(self) == OT_TABLE ? tableSlot(self, key) : ArraySlot(self, key);
 }
 // The slot `self[key] = ...` writes when it is an array's element or a table's own slot; null
 // sends the write down the general path (delegates, metamethods, errors).
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
-  return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : ArraySlot(self, key);
+  return ContainerSlot<WrittenTableSlot>(self, key);
 }
 // A constant operand: an integer, or a float's bits with kFuseFloat in `flags`.
 [[gnu::always_inline]] inline SQFloat ConstantAsFloat(unsigned flags, SQInt32 bits) {
@@ -129,7 +140,7 @@ template <unsigned opcode>
 }
 // An array's element or a table's own slot read by any key.
 [[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
-  return PlainValue(StoredSlot(self, key));
+  return PlainValue(ContainerSlot<OwnTableSlot>(self, key));
 }
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
@@ -287,18 +298,30 @@ struct NestingGuard {
 
 // The interpreter loop's vocabulary. These name the loop's own locals (the running frame `ci`,
 // `stk`, `lits`, `caches`, `capacity`; `ip` and `in`; `tmp`, `result`) and its `error` exit.
+// Makes the `n` slots from `at` up exist (they hold null).
+#define ROOM_FOR(at, n)                                    \
+  if ((at) + (n) > capacity) {                             \
+    if (!GrowStack((at) + (n))) FAIL("stack overflow");    \
+    capacity = static_cast<SQInteger>(m_Stack.size());     \
+  }
 // Pushes with `store` applied to the new top slot, which holds null (`.Fill(value)`, `.SetBool(b)`).
-#define PUSH_AS(store)                                    \
-  do {                                                    \
-    SQInteger pushAt = m_Top;                             \
-    if (pushAt >= capacity) {                             \
-      if (!GrowStack(pushAt + 1)) FAIL("stack overflow"); \
-      capacity = static_cast<SQInteger>(m_Stack.size());  \
-    }                                                     \
-    m_Stack[pushAt] store;                                \
-    m_Top = pushAt + 1;                                   \
+#define PUSH_AS(store)        \
+  do {                        \
+    SQInteger pushAt = m_Top; \
+    ROOM_FOR(pushAt, 1)       \
+    m_Stack[pushAt] store;    \
+    m_Top = pushAt + 1;       \
   } while (0)
 #define PUSH(v) PUSH_AS(.Fill(v))
+// Two pushes at once (a callee and its `this`, a container and its key): one check for room.
+#define PUSH2(first, second)               \
+  do {                                     \
+    SQInteger pushAt = m_Top;              \
+    ROOM_FOR(pushAt, 2)                    \
+    m_Stack[pushAt].Fill(first);           \
+    m_Stack[pushAt + 1].Fill(second);      \
+    m_Top = pushAt + 2;                    \
+  } while (0)
 #define PUSH_INTEGER(n) PUSH_AS(.FillInteger(n))
 // The running frame's record learns where its instruction stands only where something can look:
 // before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
@@ -427,8 +450,7 @@ struct NestingGuard {
     PUSH(*e);                                                \
     NEXT();                                                  \
   }                                                          \
-  PUSH(SECOND());                                            \
-  PUSH(SECOND());                                            \
+  PUSH2(SECOND(), TOP());                                    \
   NEXT();
 // The fused arithmetic runs, one handler for each tail (Opcodes.h). A local's: `n - 1`, `s = s + i`,
 // `(i & 255) * 3`, `x * 1.5`.
@@ -441,7 +463,8 @@ struct NestingGuard {
       PAST_RUN(opcode);                                                                                                     \
       if constexpr (store) STORED_LOCAL().SetInteger(result);                                                               \
       else PUSH_INTEGER(result);                                                                                            \
-      NEXT_EXPECTING(kOpLoop);                                                                                              \
+      if constexpr (store) NEXT_EXPECTING(kOpLoop); /* a loop's step; a value pushed is no statement's end */               \
+      NEXT();                                                                                                               \
     }                                                                                                                       \
     if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                                 \
       PAST_RUN(opcode);                                                                                                     \
@@ -565,7 +588,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLoadroot): PUSH(m_Roottable); NEXT();
       OP(kOpPop): m_Stack[--m_Top].Null(); NEXT();
       OP(kOpDup): PUSH(TOP()); NEXT();
-      OP(kOpDup2): PUSH(SECOND()); PUSH(SECOND()); NEXT();
+      OP(kOpDup2): PUSH2(SECOND(), TOP()); NEXT();
       OP(kOpGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
@@ -643,17 +666,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (in->arg < 0) COUNT_STEP();
         ip += in->arg;
         NEXT();
-      OP(kOpJz):
+      OP(kOpJz):  // the tested value is the top: a pop of one slot, without Pop's loop
         if (IsFalse(TOP())) ip += in->arg;
-        Pop();
+        m_Stack[--m_Top].Null();
         NEXT();
       OP(kOpJzk):
         if (IsFalse(TOP())) ip += in->arg;
-        else Pop();
+        else m_Stack[--m_Top].Null();
         NEXT();
       OP(kOpJnzk):
         if (!IsFalse(TOP())) ip += in->arg;
-        else Pop();
+        else m_Stack[--m_Top].Null();
         NEXT();
       OP(kOpTailcall): {
       // `return f(...)` to a script function reuses this frame, so the depth does not grow.
@@ -891,19 +914,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpLocalLoadk):  // `t.name = ...`, `t.name += ...`: the local and the name at once
         PAST_RUN(kOpLocalLoadk);
-        PUSH(stk[in->arg]);
-        PUSH(lits[PART(kOpLocalLoadk, kPartLoadk).arg]);
+        PUSH2(stk[in->arg], lits[PART(kOpLocalLoadk, kPartLoadk).arg]);
         NEXT();
       OP(kOpLoadlocal2):  // `a[i] = v`, `f(x, y)`: two locals at once
         PAST_RUN(kOpLoadlocal2);
-        PUSH(stk[in->arg]);
-        PUSH(stk[PART(kOpLoadlocal2, kPartKey).arg]);
+        PUSH2(stk[in->arg], stk[PART(kOpLoadlocal2, kPartKey).arg]);
         NEXT();
       OP(kOpLocalPrepcallk):  // `local.method(...)`: the method and `this` at once
         if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[PART(kOpLocalPrepcallk, kPartPrepcallk).arg], caches[PART(kOpLocalPrepcallk, kPartPrepcallk).arg])) {
           PAST_RUN(kOpLocalPrepcallk);
-          PUSH(*v);
-          PUSH(stk[in->arg]);
+          PUSH2(*v, stk[in->arg]);
           NEXT();
         }
         PUSH(stk[in->arg]);
@@ -925,8 +945,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           NEXT();
         }
         ip = &PART(kOpFieldArithStatement, kPartLocalAgain);  // on as the run's loadlocal, loadk would
-        PUSH(stk[in->arg]);
-        PUSH(lits[name]);
+        PUSH2(stk[in->arg], lits[name]);
         NEXT();
       }
       OP(kOpCompoundStatement):  // `a[i] += f(i)`: the value is not kept
@@ -950,8 +969,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpGetnameThis):  // `name(...)`: the callee and `this` at once
         if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
           PAST_RUN(kOpGetnameThis);
-          PUSH(*v);
-          PUSH(stk[0]);
+          PUSH2(*v, stk[0]);
           NEXT();
         }
         CHECK(PushName(stk[0], lits[in->arg]));
@@ -991,7 +1009,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   }
 }
 
+#undef ROOM_FOR
 #undef PUSH_AS
+#undef PUSH2
 #undef PUSH
 #undef PUSH_INTEGER
 #undef SYNC_IP
@@ -1037,8 +1057,9 @@ bool SQVM::StoreFromStack(unsigned op) {
 // Out of the loop: its handlers' code stays as it was, and a compound assignment costs a call.
 bool SQVM::CompoundOnStack(unsigned op, bool statement) {
   ObjectPtr old, updated;
-  if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2]); e && UpdateNumber(*e, op, Top())) updated = *e;
-  else if (!UpdateSlot(m_Stack[m_Top - 3], m_Stack[m_Top - 2], op, Top(), old, updated)) return false;
+  const ObjectPtr* operands = &m_Stack[m_Top - 3];  // the container, the key and the value
+  if (ObjectPtr* e = StoredSlot(operands[0], operands[1]); e && UpdateNumber(*e, op, operands[2])) updated = *e;
+  else if (!UpdateSlot(operands[0], operands[1], op, operands[2], old, updated)) return false;
   Pop(statement ? 3 : 2);
   if (!statement) m_Stack[m_Top - 1] = std::move(updated);
   return true;

@@ -5,6 +5,7 @@
 #include "platform/squirrel/UserData.h"
 #include <sys/mman.h>
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ class SQFrameList {
   SQCallInfo& Back() { return m_End[-1]; }  // one load: the top frame is on every call and return
   template <class... Args>
   [[gnu::always_inline]] void Emplace(Args&&... args) {
-    if (m_End == m_Limit) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
+    assert(m_End != m_Limit && "every caller checks FrameRoom, which keeps within the reservation");
     new (m_End) SQCallInfo(std::forward<Args>(args)...);
     ++m_End;
   }
@@ -315,7 +316,9 @@ inline void SQVM::LeaveFrame(bool clearSlots) {
 [[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
   const SQCallInfo& ci = m_Callstack.Back();
   while (!m_Traps.empty() && m_Traps.back().frame >= static_cast<SQInteger>(m_Callstack.Size()) - 1) m_Traps.pop_back();
-  if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
+  // The top frame's variable arguments are the last ones held: only a frame with some drops any.
+  assert(static_cast<SQInteger>(m_Vargs.size()) == ci.vargsbase + ci.nvargs);
+  if (ci.nvargs != 0) m_Vargs.resize(ci.vargsbase);
   ObjectPtr* slots = m_Stack.data();
   for (SQInteger k = top; k > clearFrom;) slots[--k].Null();
   m_Callstack.Pop();
