@@ -240,13 +240,19 @@ function(vost_add_test_entries name shards environment)
   set(${name}_TEST_ENTRIES ${entries} PARENT_SCOPE)
 endfunction()
 
-# vost_threaded_tests(PROGRAM [ENTRIES entry...]): test program PROGRAM_tests starts threads (its
-# own, or the platform's: the display thread, the raster workers, sound and movie threads, see
-# docs/threads.md), so `./build.sh test` runs it again under ThreadSanitizer: its CTest entries
-# (ENTRIES, by default every entry of vost_library's) carry the label `threads`, and the target
-# `threaded_tests` builds the program. Called beside the entries, in the folder that makes them.
+# vost_threaded_tests(PROGRAM [ENTRIES entry...] [SKIP test...] [SOURCES file...]): test program
+# PROGRAM_tests starts threads (its own, or the platform's: the display thread, the raster workers,
+# sound and movie threads, see docs/threads.md), so `./build.sh test` runs it again under
+# ThreadSanitizer: its CTest entries (ENTRIES, by default every entry of vost_library's) carry the
+# label `threads`, and the target `threaded_tests` builds the program. Called beside the entries, in
+# the folder that makes them. Under ThreadSanitizer, where the program's time goes mostly to tests
+# that meet no thread:
+# SKIP: GoogleTest patterns of tests the entries leave out there, tests whose work runs on the
+#   calling thread alone (each still runs in the other builds);
+# SOURCES: the test files (relative to the folder) the program is built of there, those of the
+#   tests the entries run (their filter), in place of all of them.
 function(vost_threaded_tests program)
-  cmake_parse_arguments(V "" "" "ENTRIES" ${ARGN})
+  cmake_parse_arguments(V "" "" "ENTRIES;SKIP;SOURCES" ${ARGN})
   if(NOT TARGET ${program}_tests)
     return()
   endif()
@@ -255,6 +261,18 @@ function(vost_threaded_tests program)
   endif()
   set_property(TEST ${V_ENTRIES} APPEND PROPERTY LABELS threads)
   add_dependencies(threaded_tests ${program}_tests)
+  if(NOT VOST_SANITIZE STREQUAL "thread")
+    return()
+  endif()
+  if(V_SKIP)
+    list(JOIN V_SKIP : skipped)
+    set_property(TEST ${V_ENTRIES} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${skipped}")
+  endif()
+  if(V_SOURCES)
+    list(TRANSFORM V_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_target_properties(${program}_tests PROPERTIES
+      SOURCES "${V_SOURCES};${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp")
+  endif()
 endfunction()
 
 # vost_add_own_process_test(NAME PROGRAM FIXTURE): a CTest entry of its own that runs, headless,
