@@ -59,6 +59,15 @@ VOST_SKIP_TEST_PAIRS(VOST_DEFINE_SKIP_TESTS)
 VOST_OWN_ALPHA_PAIRS(VOST_DEFINE_OWN_ALPHA)
 #undef VOST_DEFINE_OWN_ALPHA
 
+template <class D, class S>
+void BlendPixelOfContext(const PixelOpContext* context, BYTE opacity, int srcIndex, int dstIndex) {
+  BlendPixel<D, S>(context, opacity, srcIndex, dstIndex);
+}
+#define VOST_INSTANTIATE_BLEND_PIXEL_OF_CONTEXT(D, S) \
+  template void BlendPixelOfContext<Format::D, Format::S>(const PixelOpContext*, BYTE, int, int);
+VOST_EACH_FORMAT_PAIR(VOST_INSTANTIATE_BLEND_PIXEL_OF_CONTEXT)
+#undef VOST_INSTANTIATE_BLEND_PIXEL_OF_CONTEXT
+
 #define VOST_DEFINE_BLEND_OVER(D) \
   void BlendOverPixel_##D(DWORD color, BYTE* dst) { BlendOverPixel<Format::D>(color, dst); }
 VOST_BLEND_OVER_DESTINATIONS(VOST_DEFINE_BLEND_OVER)

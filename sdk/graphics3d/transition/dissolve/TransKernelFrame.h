@@ -86,15 +86,18 @@ bool RunTransFrame(const TransKernelArgs& a, Draw&& draw) {
   return true;
 }
 
-// Calls fn.template operator()<M>() for the context's mode; a mode outside 0..4 calls nothing.
+// Calls fn.template operator()<M>() for the context's mode. The modes of the pictures a game draws,
+// opaque (Plain) and with an alpha plane (SrcAlpha), each have a walk compiled for them; the rarer
+// ones (a colour key, a destination alpha plane) share one walk that takes the mode pixel by pixel
+// (kModeOfContext), which keeps the kernels' compile time down. A mode outside 0..4 calls nothing.
 template <class Fn>
 inline void WithPixelOpMode(int32_t mode, Fn&& fn) {
   switch (static_cast<PixelOpMode>(mode)) {
     case PixelOpMode::Plain: return fn.template operator()<PixelOpMode::Plain>();
-    case PixelOpMode::ColorKey: return fn.template operator()<PixelOpMode::ColorKey>();
     case PixelOpMode::SrcAlpha: return fn.template operator()<PixelOpMode::SrcAlpha>();
-    case PixelOpMode::DstAlpha: return fn.template operator()<PixelOpMode::DstAlpha>();
-    case PixelOpMode::SrcDstAlpha: return fn.template operator()<PixelOpMode::SrcDstAlpha>();
+    case PixelOpMode::ColorKey:
+    case PixelOpMode::DstAlpha:
+    case PixelOpMode::SrcDstAlpha: return fn.template operator()<Graphics2D::kModeOfContext>();
   }
 }
 

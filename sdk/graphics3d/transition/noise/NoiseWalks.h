@@ -81,10 +81,10 @@ void WalkRowNoise(TransFrame& frame, TransDraws& draws) {
 // Column noise: the runs and the rows they make are the pair's switch format's (ColumnNoiseRows.h);
 // each row is written through the span writer, whole or its columns inside a run. The runs take
 // the draws in order; the rows, each written once from them, may be shared out among threads.
-template <class D, class S, PixelOpMode M>
-void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
+template <class D, class S, PixelOpMode M, bool GathersAlpha>
+void WriteColumnNoise(TransFrame& frame, TransDraws& draws) {
   using Switch = ColumnSwitchSource<D, S>;
-  using Rows = ColumnNoiseRows<S::kBytes, Switch::kBytes, kReadsSrcAlpha<M>>;
+  using Rows = ColumnNoiseRows<S::kBytes, Switch::kBytes, GathersAlpha>;
   const TransSpanWriter<D, Switch, M> spans;
   const int width = frame.Width();
   Rows rows(frame.context, width);
@@ -97,6 +97,18 @@ void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
       else spans.TransferLive(&at, cursor.Live(), 0, width);
     }
   });
+}
+
+// The rows gather the source alpha plane for the modes that read it; of the modes a walk takes pixel
+// by pixel, only SrcDstAlpha does, and only it has the plane.
+template <class D, class S, PixelOpMode M>
+void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
+  if constexpr (M == Graphics2D::kModeOfContext) {
+    if (frame.context.SrcAlphaBits) return WriteColumnNoise<D, S, M, true>(frame, draws);
+    return WriteColumnNoise<D, S, M, false>(frame, draws);
+  } else {
+    return WriteColumnNoise<D, S, M, kReadsSrcAlpha<M>>(frame, draws);
+  }
 }
 
 // The row noise walk of a pair with the given draws, started once something is visible. The current
