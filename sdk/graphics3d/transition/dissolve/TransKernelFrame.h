@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/win32/WinTypes.h"
@@ -69,10 +70,29 @@ struct TransFrame {
   int Height() const { return src.bottom - src.top; }
 };
 
+// A call of a callable its caller keeps, neither owned nor copied: a function taking one is compiled
+// once, not once for every walk that hands it a lambda of its own (hundreds a kernel file).
+template <class Signature>
+class TransCallback;
+template <class R, class... Args>
+class TransCallback<R(Args...)> {
+ public:
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TransCallback>)
+  TransCallback(F&& f)
+      : m_Object(&f), m_Call([](void* object, Args... args) -> R {
+          return (*static_cast<std::remove_reference_t<F>*>(object))(args...);
+        }) {}
+  R operator()(Args... args) const { return m_Call(m_Object, args...); }
+
+ private:
+  void* m_Object;
+  R (*m_Call)(void*, Args...);
+};
+
 // The frame of every kernel: false for a null plane, true at once when nothing is visible, otherwise
 // the context is set up, draw(frame) runs and the result is true.
-template <class Draw>
-bool RunTransFrame(const TransKernelArgs& a, Draw&& draw) {
+inline bool RunTransFrame(const TransKernelArgs& a, TransCallback<void(TransFrame&)> draw) {
   if (!a.dstBits || !a.srcBits) return false;
   TransFrame frame{&a, {}, ClampTransLevel(a.level), a.srcRect, {a.x, a.y}};
   if (!Graphics2D::ClipBltRect(&frame.src, &frame.dst, a.clipRect, a.dstWidth, a.dstHeight, a.srcWidth,
@@ -147,8 +167,7 @@ inline int TransRowParts(int rows, int width) {
 
 // Rows [first, end) of `width` pixels as drawRows(from, to) over the parts TransRowParts gives, on
 // the lent threads when there are several parts.
-template <class DrawRows>
-void ForEachRowPart(int first, int end, int width, DrawRows&& drawRows) {
+inline void ForEachRowPart(int first, int end, int width, TransCallback<void(int, int)> drawRows) {
   const int parts = TransRowParts(end - first, width);
   const int64_t rows = end - first;
   // One way into drawRows, so that its body is compiled once.

@@ -2,6 +2,8 @@
 
 // The row and column noise walks, and the positioned pixel writer of the column family.
 
+#include <vector>
+
 #include "sdk/graphics3d/transition/dissolve/TransPixelSpan.h"
 #include "sdk/graphics3d/transition/noise/ColumnNoiseRows.h"
 #include "sdk/graphics3d/transition/noise/NoiseRuns.h"
@@ -38,6 +40,21 @@ void WritePairRow(const NoiseLine& line, int32_t range, NoiseDraws& draw, const 
                        [&](int column) { return int(source + ((column - origin) | 1)); });
 }
 
+// The draws the rows of a row noise frame take, in order: row r's are taken[firstDraw[r]] up to
+// taken[firstDraw[r + 1]]. The same for every pair and mode, so compiled once.
+inline void RecordRowNoiseDraws(const NoiseLine& line, int32_t range, int height, TransDraws& draws,
+                                std::vector<DWORD>& taken, std::vector<size_t>& firstDraw) {
+  firstDraw.assign(size_t(height) + 1, 0);
+  RecordingDraws recording(draws, taken);
+  NoiseDraws draw(recording, range);
+  for (int row = 0; row < height; ++row) {
+    firstDraw[size_t(row)] = taken.size();
+    if (range <= 1) TakePairDraws(MakePairLine(line, range), draw);
+    else WalkNoiseLine(line, range, draw, [](int, int, int) {});
+  }
+  firstDraw[size_t(height)] = taken.size();
+}
+
 // Row noise: each row's runs written as they are walked. Rows shared out among threads take their
 // draws from a walk of every row on the calling thread first, which records them in order.
 template <class D, class S, PixelOpMode M>
@@ -63,15 +80,8 @@ void WalkRowNoise(TransFrame& frame, TransDraws& draws) {
   const int height = frame.Height();
   if (TransRowParts(height, frame.Width()) < 2) return writeRows(draws, 0, height);
   std::vector<DWORD> taken;
-  std::vector<size_t> firstDraw(size_t(height) + 1);
-  RecordingDraws recording(draws, taken);
-  NoiseDraws draw(recording, range);
-  for (int row = 0; row < height; ++row) {
-    firstDraw[size_t(row)] = taken.size();
-    if (range <= 1) TakePairDraws(MakePairLine(line, range), draw);
-    else WalkNoiseLine(line, range, draw, [](int, int, int) {});
-  }
-  firstDraw[size_t(height)] = taken.size();
+  std::vector<size_t> firstDraw;
+  RecordRowNoiseDraws(line, range, height, draws, taken, firstDraw);
   ForEachRowPart(0, height, frame.Width(), [&](int from, int to) {
     RecordedDraws replayed(taken.data() + firstDraw[size_t(from)], firstDraw[size_t(to)] - firstDraw[size_t(from)]);
     writeRows(replayed, from, to);
