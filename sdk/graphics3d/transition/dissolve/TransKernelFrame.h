@@ -256,11 +256,20 @@ class RecordedDraws final : public TransDraws {
 // A drawing family's walk of one member with the given draws: the member's kernel passes its own.
 using TransWalk = bool (*)(const TransKernelArgs&, TransDraws&);
 
+// The draws of every member of a family (Tag names it), in member order: one table, where a static
+// of each member's own would be compiled once a member.
+template <class Tag>
+GeneratorDraws* FamilyDraws() {
+  static GeneratorDraws draws[kTransKernelMemberCount];
+  return draws;
+}
+
 // The draws of the member (Tag names the family, D and S the pair).
 template <class Tag, class D, class S>
 TransDraws& MemberDraws() {
-  static GeneratorDraws draws;
-  return draws;
+  constexpr int member =
+      Graphics2D::ColorFormatIndex(D::kCode) * Graphics2D::kColorFormatCount + Graphics2D::ColorFormatIndex(S::kCode);
+  return FamilyDraws<Tag>()[member];
 }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D
