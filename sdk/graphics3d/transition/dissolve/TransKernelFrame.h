@@ -267,9 +267,9 @@ GeneratorDraws* FamilyDraws() {
 // The draws of the member (Tag names the family, D and S the pair).
 template <class Tag, class D, class S>
 TransDraws& MemberDraws() {
-  constexpr int member =
+  constexpr int kMember =
       Graphics2D::ColorFormatIndex(D::kCode) * Graphics2D::kColorFormatCount + Graphics2D::ColorFormatIndex(S::kCode);
-  return FamilyDraws<Tag>()[member];
+  return FamilyDraws<Tag>()[kMember];
 }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D
