@@ -118,17 +118,18 @@ function(vost_folder_sources sources_out tests_out no_unity)
     list(FILTER sources EXCLUDE REGEX "^${subdir}/")
     list(FILTER tests EXCLUDE REGEX "^${subdir}/")
   endforeach()
-  # The transitions' pixel kernels have thousands of format instances a file. Under ThreadSanitizer,
-  # as they run on the calling thread alone, they are built uninstrumented: instrumenting them takes
-  # minutes a file and checks no thread. Their tests are not: the linker keeps one copy of each
-  # inline function for the whole program, and an uninstrumented test's copies (shared_ptr's counts
-  # among them) would hide every thread's use of them, so that freeing an object looks like a race.
-  # Under either sanitizer they are built unoptimised: every access is still checked, and they
-  # compile in about half the time.
-  set(kernels ${sources} ${tests})
-  list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
-  # Options of their own make the test program's precompiled header unusable for them.
-  set_source_files_properties(${kernels} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+  # The transitions' pixel kernels have hundreds of walks a file. Under ThreadSanitizer, as they run
+  # on the calling thread alone, they are built uninstrumented: instrumenting them takes minutes a
+  # file and checks no thread. Under either sanitizer they are built unoptimised: every access is
+  # still checked, and they compile in about half the time. Their tests instantiate no walk and are
+  # compiled like any other test, in a batch with the precompiled header; an uninstrumented test
+  # would hide threads besides: the linker keeps one copy of each inline function for the whole
+  # program, and an uninstrumented file's copies (shared_ptr's counts among them) would hide every
+  # thread's use of them, so that freeing an object looks like a race.
+  set(kernels ${sources})
+  list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels\\.cpp$")
+  # Options of their own would make a batch's options theirs; they are compiled alone.
+  set_source_files_properties(${kernels} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   foreach(file IN LISTS no_unity)
     if(NOT EXISTS ${dir}/${file})
       message(FATAL_ERROR "NO_UNITY names ${file}, which is not in ${dir}")
@@ -139,9 +140,7 @@ function(vost_folder_sources sources_out tests_out no_unity)
     set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -O0)
   endif()
   if(VOST_SANITIZE STREQUAL "thread")
-    set(libraryKernels ${kernels})
-    list(FILTER libraryKernels EXCLUDE REGEX "/tests/")
-    set_property(SOURCE ${libraryKernels} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=thread)
+    set_property(SOURCE ${kernels} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=thread)
   endif()
   set(${sources_out} ${sources} PARENT_SCOPE)
   set(${tests_out} ${tests} PARENT_SCOPE)

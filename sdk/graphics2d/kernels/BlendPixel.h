@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sdk/graphics2d/kernels/FormatNames.h"
 #include "sdk/graphics2d/kernels/PixelOpContext.h"
 
 // The per-pixel blend operations, one definition per rule for every pair of destination format D and
@@ -102,22 +103,35 @@ inline void BlendPixelSrcDstAlpha(BYTE* dst, BYTE opacity, BYTE mask, const BYTE
   BlendPixelDstAlpha<D, S>(dst, src, dstAlpha, BYTE(sum < 0 ? 0 : sum));
 }
 
-// One pixel in the context's mode, at the given indices from the current positions.
+// Not a mode of its own: code compiled for it takes the context's mode pixel by pixel, through the
+// mode switch compiled once for each pair (BlendPixelOfContext). Walks of the rarer modes use it, so
+// that their loops are compiled once, not once a mode.
+constexpr PixelOpMode kModeOfContext = static_cast<PixelOpMode>(-1);
+
+// BlendPixel below, out of line: defined and instantiated for every pair in BlendPixelNames.cpp.
+template <class D, class S>
+void BlendPixelOfContext(const PixelOpContext* context, BYTE opacity, int srcIndex, int dstIndex);
+
+// One pixel in mode M (the context's mode), at the given indices from the current positions.
 template <class D, class S, PixelOpMode M>
 inline void BlendPixelInMode(const PixelOpContext* context, BYTE opacity, int srcIndex, int dstIndex) {
-  const BYTE* src = context->SrcCur + ptrdiff_t(srcIndex) * S::kBytes;
-  BYTE* dst = context->DstCur + ptrdiff_t(dstIndex) * D::kBytes;
-  if constexpr (M == PixelOpMode::Plain) {
-    BlendPixelPlain<D, S>(opacity, src, dst);
-  } else if constexpr (M == PixelOpMode::ColorKey) {
-    BlendPixelColorKey<D, S>(context->ColorKey, src, dst, opacity);
-  } else if constexpr (M == PixelOpMode::SrcAlpha) {
-    BlendPixelPlain<D, S>(AlphaProduct(opacity, context->SrcAlphaCur[srcIndex]), src, dst);
-  } else if constexpr (M == PixelOpMode::DstAlpha) {
-    BlendPixelDstAlpha<D, S>(dst, src, context->DstAlphaCur + dstIndex, opacity);
+  if constexpr (M == kModeOfContext) {
+    BlendPixelOfContext<D, S>(context, opacity, srcIndex, dstIndex);
   } else {
-    BlendPixelSrcDstAlpha<D, S>(dst, opacity, context->SrcAlphaCur[srcIndex], src,
-                                context->DstAlphaCur + dstIndex);
+    const BYTE* src = context->SrcCur + ptrdiff_t(srcIndex) * S::kBytes;
+    BYTE* dst = context->DstCur + ptrdiff_t(dstIndex) * D::kBytes;
+    if constexpr (M == PixelOpMode::Plain) {
+      BlendPixelPlain<D, S>(opacity, src, dst);
+    } else if constexpr (M == PixelOpMode::ColorKey) {
+      BlendPixelColorKey<D, S>(context->ColorKey, src, dst, opacity);
+    } else if constexpr (M == PixelOpMode::SrcAlpha) {
+      BlendPixelPlain<D, S>(AlphaProduct(opacity, context->SrcAlphaCur[srcIndex]), src, dst);
+    } else if constexpr (M == PixelOpMode::DstAlpha) {
+      BlendPixelDstAlpha<D, S>(dst, src, context->DstAlphaCur + dstIndex, opacity);
+    } else {
+      BlendPixelSrcDstAlpha<D, S>(dst, opacity, context->SrcAlphaCur[srcIndex], src,
+                                  context->DstAlphaCur + dstIndex);
+    }
   }
 }
 

@@ -10,9 +10,20 @@ DWORD KeyFromBytes(const BYTE* key) { return DWORD(key[0]) | DWORD(key[1]) << 8 
 
 }  // namespace
 
+// The mode switch of every pair, compiled once here: the named switches below and the transitions'
+// walks of the rarer modes call it.
+template <class D, class S>
+void BlendPixelOfContext(const PixelOpContext* context, BYTE opacity, int srcIndex, int dstIndex) {
+  BlendPixel<D, S>(context, opacity, srcIndex, dstIndex);
+}
+#define VOST_INSTANTIATE_BLEND_PIXEL_OF_CONTEXT(D, S) \
+  template void BlendPixelOfContext<Format::D, Format::S>(const PixelOpContext*, BYTE, int, int);
+VOST_EACH_FORMAT_PAIR(VOST_INSTANTIATE_BLEND_PIXEL_OF_CONTEXT)
+#undef VOST_INSTANTIATE_BLEND_PIXEL_OF_CONTEXT
+
 #define VOST_DEFINE_BLEND_PIXEL_OPS(D, S)                                                                         \
   void BlendPixel_##D##_##S(const PixelOpContext* context, BYTE opacity, int srcIndex, int dstIndex) {            \
-    BlendPixel<Format::D, Format::S>(context, opacity, srcIndex, dstIndex);                                        \
+    BlendPixelOfContext<Format::D, Format::S>(context, opacity, srcIndex, dstIndex);                               \
   }                                                                                                                \
   void BlendPixelPlain_##D##_##S(BYTE opacity, const BYTE* src, BYTE* dst) {                                      \
     BlendPixelPlain<Format::D, Format::S>(opacity, src, dst);                                                      \
@@ -31,7 +42,7 @@ VOST_PAIRS_OF_24_32_16_BIT_DESTINATIONS(VOST_DEFINE_BLEND_PIXEL_OPS)
 
 #define VOST_DEFINE_BLEND_PIXEL_OPS(D, S)                                                                         \
   void BlendPixel_##D##_##S(BYTE opacity, const PixelOpContext* context, int srcIndex, int dstIndex) {            \
-    BlendPixel<Format::D, Format::S>(context, opacity, srcIndex, dstIndex);                                        \
+    BlendPixelOfContext<Format::D, Format::S>(context, opacity, srcIndex, dstIndex);                               \
   }                                                                                                                \
   void BlendPixelPlain_##D##_##S(BYTE* dst, const BYTE* src, BYTE opacity) {                                      \
     BlendPixelPlain<Format::D, Format::S>(opacity, src, dst);                                                      \
@@ -58,6 +69,7 @@ VOST_SKIP_TEST_PAIRS(VOST_DEFINE_SKIP_TESTS)
   void BlendPixelOwnAlpha_##D##_##S(const BYTE* src, BYTE* dst) { BlendPixelOwnAlpha<Format::D, Format::S>(src, dst); }
 VOST_OWN_ALPHA_PAIRS(VOST_DEFINE_OWN_ALPHA)
 #undef VOST_DEFINE_OWN_ALPHA
+
 
 #define VOST_DEFINE_BLEND_OVER(D) \
   void BlendOverPixel_##D(DWORD color, BYTE* dst) { BlendOverPixel<Format::D>(color, dst); }

@@ -13,11 +13,10 @@ bool RandomBlockKernel(const TransKernelArgs& args) {
   return DrawRandomBlocks<D, S>(args, MemberDraws<RandomBlockFamily, D, S>());
 }
 
+// A block (four by four pixels) at a time, which the kernels do not use: the mode is taken at each pixel.
 template <class D, class S>
 void BlendBlock(PixelOpContext* context, int32_t dstX, int32_t srcX, DWORD opacity, int32_t width, int32_t height) {
-  WithPixelOpMode(context->Mode, [&]<PixelOpMode M>() {
-    BlendBlockInMode<D, S, M>(context, dstX, srcX, BYTE(opacity), width, height);
-  });
+  BlendBlockInMode<D, S, Graphics2D::kModeOfContext>(context, dstX, srcX, BYTE(opacity), width, height);
 }
 
 }  // namespace

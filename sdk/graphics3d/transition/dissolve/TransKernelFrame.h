@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/win32/WinTypes.h"
@@ -69,10 +70,29 @@ struct TransFrame {
   int Height() const { return src.bottom - src.top; }
 };
 
+// A call of a callable its caller keeps, neither owned nor copied: a function taking one is compiled
+// once, not once for every walk that hands it a lambda of its own (hundreds a kernel file).
+template <class Signature>
+class TransCallback;
+template <class R, class... Args>
+class TransCallback<R(Args...)> {
+ public:
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TransCallback>)
+  TransCallback(F&& f)
+      : m_Object(&f), m_Call([](void* object, Args... args) -> R {
+          return (*static_cast<std::remove_reference_t<F>*>(object))(args...);
+        }) {}
+  R operator()(Args... args) const { return m_Call(m_Object, args...); }
+
+ private:
+  void* m_Object;
+  R (*m_Call)(void*, Args...);
+};
+
 // The frame of every kernel: false for a null plane, true at once when nothing is visible, otherwise
 // the context is set up, draw(frame) runs and the result is true.
-template <class Draw>
-bool RunTransFrame(const TransKernelArgs& a, Draw&& draw) {
+inline bool RunTransFrame(const TransKernelArgs& a, TransCallback<void(TransFrame&)> draw) {
   if (!a.dstBits || !a.srcBits) return false;
   TransFrame frame{&a, {}, ClampTransLevel(a.level), a.srcRect, {a.x, a.y}};
   if (!Graphics2D::ClipBltRect(&frame.src, &frame.dst, a.clipRect, a.dstWidth, a.dstHeight, a.srcWidth,
@@ -86,15 +106,18 @@ bool RunTransFrame(const TransKernelArgs& a, Draw&& draw) {
   return true;
 }
 
-// Calls fn.template operator()<M>() for the context's mode; a mode outside 0..4 calls nothing.
+// Calls fn.template operator()<M>() for the context's mode. The modes of the pictures a game draws,
+// opaque (Plain) and with an alpha plane (SrcAlpha), each have a walk compiled for them; the rarer
+// ones (a colour key, a destination alpha plane) share one walk that takes the mode pixel by pixel
+// (kModeOfContext), which keeps the kernels' compile time down. A mode outside 0..4 calls nothing.
 template <class Fn>
 inline void WithPixelOpMode(int32_t mode, Fn&& fn) {
   switch (static_cast<PixelOpMode>(mode)) {
     case PixelOpMode::Plain: return fn.template operator()<PixelOpMode::Plain>();
-    case PixelOpMode::ColorKey: return fn.template operator()<PixelOpMode::ColorKey>();
     case PixelOpMode::SrcAlpha: return fn.template operator()<PixelOpMode::SrcAlpha>();
-    case PixelOpMode::DstAlpha: return fn.template operator()<PixelOpMode::DstAlpha>();
-    case PixelOpMode::SrcDstAlpha: return fn.template operator()<PixelOpMode::SrcDstAlpha>();
+    case PixelOpMode::ColorKey:
+    case PixelOpMode::DstAlpha:
+    case PixelOpMode::SrcDstAlpha: return fn.template operator()<Graphics2D::kModeOfContext>();
   }
 }
 
@@ -144,8 +167,7 @@ inline int TransRowParts(int rows, int width) {
 
 // Rows [first, end) of `width` pixels as drawRows(from, to) over the parts TransRowParts gives, on
 // the lent threads when there are several parts.
-template <class DrawRows>
-void ForEachRowPart(int first, int end, int width, DrawRows&& drawRows) {
+inline void ForEachRowPart(int first, int end, int width, TransCallback<void(int, int)> drawRows) {
   const int parts = TransRowParts(end - first, width);
   const int64_t rows = end - first;
   // One way into drawRows, so that its body is compiled once.
@@ -234,11 +256,20 @@ class RecordedDraws final : public TransDraws {
 // A drawing family's walk of one member with the given draws: the member's kernel passes its own.
 using TransWalk = bool (*)(const TransKernelArgs&, TransDraws&);
 
+// The draws of every member of a family (Tag names it), in member order: one table, where a static
+// of each member's own would be compiled once a member.
+template <class Tag>
+GeneratorDraws* FamilyDraws() {
+  static GeneratorDraws draws[kTransKernelMemberCount];
+  return draws;
+}
+
 // The draws of the member (Tag names the family, D and S the pair).
 template <class Tag, class D, class S>
 TransDraws& MemberDraws() {
-  static GeneratorDraws draws;
-  return draws;
+  constexpr int kMember =
+      Graphics2D::ColorFormatIndex(D::kCode) * Graphics2D::kColorFormatCount + Graphics2D::ColorFormatIndex(S::kCode);
+  return FamilyDraws<Tag>()[kMember];
 }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

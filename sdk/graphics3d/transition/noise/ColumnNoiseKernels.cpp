@@ -13,11 +13,10 @@ bool ColumnNoiseKernel(const TransKernelArgs& args) {
   return DrawColumnNoise<D, S>(args, MemberDraws<ColumnNoiseFamily, D, S>());
 }
 
+// A pixel at a time, so the mode is taken at the pixel.
 template <class D, class S>
 void BlendPixelAt(PixelOpContext& context, BYTE opacity, int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY) {
-  WithPixelOpMode(context.Mode, [&]<PixelOpMode M>() {
-    BlendPixelAtInMode<D, S, M>(context, opacity, dstX, dstY, srcX, srcY);
-  });
+  BlendPixelAtInMode<D, S, Graphics2D::kModeOfContext>(context, opacity, dstX, dstY, srcX, srcY);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 // The row and column noise walks, and the positioned pixel writer of the column family.
 
+#include <vector>
+
 #include "sdk/graphics3d/transition/dissolve/TransPixelSpan.h"
 #include "sdk/graphics3d/transition/noise/ColumnNoiseRows.h"
 #include "sdk/graphics3d/transition/noise/NoiseRuns.h"
@@ -38,6 +40,21 @@ void WritePairRow(const NoiseLine& line, int32_t range, NoiseDraws& draw, const 
                        [&](int column) { return int(source + ((column - origin) | 1)); });
 }
 
+// The draws the rows of a row noise frame take, in order: row r's are taken[firstDraw[r]] up to
+// taken[firstDraw[r + 1]]. The same for every pair and mode, so compiled once.
+inline void RecordRowNoiseDraws(const NoiseLine& line, int32_t range, int height, TransDraws& draws,
+                                std::vector<DWORD>& taken, std::vector<size_t>& firstDraw) {
+  firstDraw.assign(size_t(height) + 1, 0);
+  RecordingDraws recording(draws, taken);
+  NoiseDraws draw(recording, range);
+  for (int row = 0; row < height; ++row) {
+    firstDraw[size_t(row)] = taken.size();
+    if (range <= 1) TakePairDraws(MakePairLine(line, range), draw);
+    else WalkNoiseLine(line, range, draw, [](int, int, int) {});
+  }
+  firstDraw[size_t(height)] = taken.size();
+}
+
 // Row noise: each row's runs written as they are walked. Rows shared out among threads take their
 // draws from a walk of every row on the calling thread first, which records them in order.
 template <class D, class S, PixelOpMode M>
@@ -63,15 +80,8 @@ void WalkRowNoise(TransFrame& frame, TransDraws& draws) {
   const int height = frame.Height();
   if (TransRowParts(height, frame.Width()) < 2) return writeRows(draws, 0, height);
   std::vector<DWORD> taken;
-  std::vector<size_t> firstDraw(size_t(height) + 1);
-  RecordingDraws recording(draws, taken);
-  NoiseDraws draw(recording, range);
-  for (int row = 0; row < height; ++row) {
-    firstDraw[size_t(row)] = taken.size();
-    if (range <= 1) TakePairDraws(MakePairLine(line, range), draw);
-    else WalkNoiseLine(line, range, draw, [](int, int, int) {});
-  }
-  firstDraw[size_t(height)] = taken.size();
+  std::vector<size_t> firstDraw;
+  RecordRowNoiseDraws(line, range, height, draws, taken, firstDraw);
   ForEachRowPart(0, height, frame.Width(), [&](int from, int to) {
     RecordedDraws replayed(taken.data() + firstDraw[size_t(from)], firstDraw[size_t(to)] - firstDraw[size_t(from)]);
     writeRows(replayed, from, to);
@@ -81,10 +91,10 @@ void WalkRowNoise(TransFrame& frame, TransDraws& draws) {
 // Column noise: the runs and the rows they make are the pair's switch format's (ColumnNoiseRows.h);
 // each row is written through the span writer, whole or its columns inside a run. The runs take
 // the draws in order; the rows, each written once from them, may be shared out among threads.
-template <class D, class S, PixelOpMode M>
-void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
+template <class D, class S, PixelOpMode M, bool GathersAlpha>
+void WriteColumnNoise(TransFrame& frame, TransDraws& draws) {
   using Switch = ColumnSwitchSource<D, S>;
-  using Rows = ColumnNoiseRows<S::kBytes, Switch::kBytes, kReadsSrcAlpha<M>>;
+  using Rows = ColumnNoiseRows<S::kBytes, Switch::kBytes, GathersAlpha>;
   const TransSpanWriter<D, Switch, M> spans;
   const int width = frame.Width();
   Rows rows(frame.context, width);
@@ -97,6 +107,18 @@ void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
       else spans.TransferLive(&at, cursor.Live(), 0, width);
     }
   });
+}
+
+// The rows gather the source alpha plane for the modes that read it; of the modes a walk takes pixel
+// by pixel, only SrcDstAlpha does, and only it has the plane.
+template <class D, class S, PixelOpMode M>
+void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
+  if constexpr (M == Graphics2D::kModeOfContext) {
+    if (frame.context.SrcAlphaBits) return WriteColumnNoise<D, S, M, true>(frame, draws);
+    return WriteColumnNoise<D, S, M, false>(frame, draws);
+  } else {
+    return WriteColumnNoise<D, S, M, kReadsSrcAlpha<M>>(frame, draws);
+  }
 }
 
 // The row noise walk of a pair with the given draws, started once something is visible. The current
