@@ -171,4 +171,16 @@ inline bool WriteOutputBytes(const fs::path& target, std::string_view bytes, std
   return WriteOutput(target, [bytes](const std::string& path) { return WriteBytesInto(path, bytes); }, why, same);
 }
 
+// A copy of the file `from` as the file `target`, as WriteOutput makes one.
+inline bool CopyOutput(const fs::path& from, const fs::path& target, std::string& why,
+                       SameBytes same = SameBytes::kReplace) {
+  return WriteOutput(
+      target,
+      [&from](const std::string& path) {
+        std::error_code error;
+        return fs::copy_file(from, path, fs::copy_options::overwrite_existing, error) && !error;
+      },
+      why, same);
+}
+
 }  // namespace ToolApp

@@ -169,9 +169,10 @@ bool LayOwnFiles(const std::string& own, const std::string& folder, std::string&
     if (!file->is_regular_file(failure)) continue;
     const fs::path target = fs::path(folder) / fs::relative(file->path(), own, failure);
     if (!failure) fs::create_directories(target.parent_path(), failure);
-    if (!failure) fs::copy_file(file->path(), target, fs::copy_options::overwrite_existing, failure);
-    if (failure) {
-      error = file->path().string() + ": cannot be copied into " + folder + " (" + failure.message() + ")";
+    std::string refused;
+    if (failure || !ToolApp::CopyOutput(file->path(), target, refused)) {
+      error = file->path().string() + ": cannot be copied into " + folder + " (" +
+              (failure ? failure.message() : refused) + ")";
       return false;
     }
   }

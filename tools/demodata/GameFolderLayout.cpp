@@ -25,13 +25,9 @@ bool MakeIfChanged(const fs::path& to, const Make& make, std::string& error) {
 }
 
 bool CopyIfChanged(const fs::path& from, const fs::path& to, std::string& error) {
-  return MakeIfChanged(
-      to,
-      [&from](const std::string& path) {
-        std::error_code copied;
-        return fs::copy_file(from, path, fs::copy_options::overwrite_existing, copied) && !copied;
-      },
-      error);
+  std::error_code made;
+  fs::create_directories(to.parent_path(), made);
+  return ToolApp::CopyOutput(from, to, error, ToolApp::SameBytes::kKeep);
 }
 
 }  // namespace
