@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,12 +14,16 @@ class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/vost-files-XXXXXX";
-    m_Linux = mkdtemp(pattern);
+    ASSERT_NE(mkdtemp(pattern), nullptr) << "cannot make a folder like " << pattern;
+    m_Linux = pattern;
     m_Windows = "Z:" + m_Linux;
     for (char& c : m_Windows)
       if (c == '/') c = '\\';
   }
-  void TearDown() override { std::system(("rm -rf '" + m_Linux + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!m_Linux.empty()) std::filesystem::remove_all(m_Linux, ignored);
+  }
 
   std::string Win(const std::string& name) const { return m_Windows + "\\" + name; }
   void Touch(const std::string& linuxName, const std::string& text = "x") const {
