@@ -35,7 +35,8 @@ run_one() {
 trap 'rm -f build/fuzz/*-scratch-*' EXIT
 
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=($(cd build/fuzz && ls *Fuzz))
+# Every harness the build made (the corpus folders beside them are not harnesses).
+[ ${#harnesses[@]} -gt 0 ] || harnesses=($(cd build/fuzz && find . -maxdepth 1 -type f -perm -u+x -name '*Fuzz' -printf '%f\n' | sort))
 jobs=${FUZZ_JOBS:-1}
 echo "== ${harnesses[*]} for ${seconds}s each, $jobs at a time"
 for h in "${harnesses[@]}"; do
