@@ -156,6 +156,12 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   return writer.Ok();
 }
 
+std::string DrawnDataRefusal(const std::string& drawn) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::path(drawn) / "cfg" / "init.ini", error)) return "";
+  return drawn + ": holds no demo data (no cfg/init.ini)";
+}
+
 bool LayOwnFiles(const std::string& own, const std::string& folder, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code failure;

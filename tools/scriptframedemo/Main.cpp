@@ -338,8 +338,8 @@ static int ToolMain(int argc, char** argv) {
     std::fprintf(stderr, "%s: not a folder\n", arguments.Value("--files").c_str());
     return 1;
   }
-  if (!drawn.empty() && !fs::is_regular_file(fs::path(drawn) / "cfg" / "init.ini")) {
-    std::fprintf(stderr, "%s: holds no demo data (no cfg/init.ini)\n", arguments.Value("--data").c_str());
+  if (const std::string refusal = drawn.empty() ? "" : DemoData::DrawnDataRefusal(drawn); !refusal.empty()) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
     return 1;
   }
   request.out = ToolApp::OutFolder(arguments.Plain(0)).string();

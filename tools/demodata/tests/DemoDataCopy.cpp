@@ -32,10 +32,9 @@ class DrawnData {
     m_Data = m_Folder / "data";
     m_Written = draw(m_Data.string(), m_Error);
   }
-  explicit DrawnData(const fs::path& drawnElsewhere) : m_Data(drawnElsewhere) {
-    std::error_code error;
-    m_Written = fs::is_regular_file(m_Data / "cfg" / "init.ini", error);
-    if (!m_Written) m_Error = m_Data.string() + ": holds no demo data (no cfg/init.ini)";
+  explicit DrawnData(const fs::path& drawnElsewhere)
+      : m_Data(drawnElsewhere), m_Error(DrawnDataRefusal(drawnElsewhere.string())) {
+    m_Written = m_Error.empty();
   }
   ~DrawnData() {
     // A child that forked from this process and ended does not take its parent's copy with it.
