@@ -1,11 +1,13 @@
 // Message boxes: shown by the display when there is one; without a display the text goes to
 // standard error and the answer is the one a test arranged, else the default button (never
-// Retry, which would loop).
+// Retry, which would loop). A box up at the session's end, or asked after it, is answered so too.
+#include "platform/win32/user/BoxWatch.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserControl.h"
 #include "platform/win32/user/UserText.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -64,6 +66,18 @@ Uint32 IconFlags(UINT type) {
   }
 }
 
+std::atomic<VostMessageBoxShower>& StandIn() {
+  static std::atomic<VostMessageBoxShower> shower{nullptr};
+  return shower;
+}
+
+int ShowBox(const SDL_MessageBoxData& box, int* answer) {
+  if (VostMessageBoxShower shower = StandIn().load()) return shower(box.message, box.title, answer);
+  return SDL_ShowMessageBox(&box, answer);
+}
+
+bool ShowsOnDisplay() { return StandIn().load() || !Display::Get().IsHeadless(); }
+
 bool ShowOnDisplay(const std::string& text, const std::string& caption, UINT type, const std::vector<Button>& buttons,
                    size_t defaultIndex, int* answer) {
   std::vector<SDL_MessageBoxButtonData> data;
@@ -76,7 +90,9 @@ bool ShowOnDisplay(const std::string& text, const std::string& caption, UINT typ
   std::string utf8Text = WrapLines(Cp932ToUtf8(text), kBoxColumns), utf8Caption = Cp932ToUtf8(caption);
   SDL_MessageBoxData box{IconFlags(type), nullptr, utf8Caption.c_str(), utf8Text.c_str(),
                          static_cast<int>(data.size()), data.data(), nullptr};
-  return SDL_ShowMessageBox(&box, answer) == 0 && *answer >= 0;
+  // The box waits for its answer unless the session ends meanwhile.
+  BoxWatch watch;
+  return !BoxWatch::SessionEnded() && ShowBox(box, answer) == 0 && *answer >= 0;
 }
 
 // With no one to choose, the default button answers, except Retry: it would meet the same
@@ -109,7 +125,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     }
   }
   int answer = 0;
-  if (!Display::Get().IsHeadless() && ShowOnDisplay(body, title, type, buttons, defaultIndex, &answer)) return answer;
+  if (ShowsOnDisplay() && ShowOnDisplay(body, title, type, buttons, defaultIndex, &answer)) return answer;
   std::fprintf(stderr, "%s: %s\n", Cp932ToUtf8(title).c_str(), Cp932ToUtf8(body).c_str());
   return UnattendedAnswer(buttons, defaultIndex);
 }
@@ -118,6 +134,8 @@ void VostPushMessageBoxAnswer(int answer) {
   std::lock_guard<std::mutex> guard(Log().lock);
   Log().answers.push_back(answer);
 }
+
+void VostShowMessageBoxesWith(VostMessageBoxShower shower) { StandIn() = shower; }
 
 void VostClearMessageBoxAnswers() {
   std::lock_guard<std::mutex> guard(Log().lock);

@@ -59,6 +59,11 @@ void VostLoseWindowSystem();
 // Abort where that is Retry).
 void VostPushMessageBoxAnswer(int answer);
 void VostClearMessageBoxAnswers();
+// Stands in for the display's box, with a display or without (null: the display again): the
+// box's UTF-8 text and caption as shown, the chosen button's id into `answer`; 0 when answered,
+// -1 when the box could not be shown or went without an answer.
+using VostMessageBoxShower = int (*)(const char* text, const char* caption, int* answer);
+void VostShowMessageBoxesWith(VostMessageBoxShower shower);
 // How many message boxes were shown, and the last one's Shift-JIS text and caption.
 int VostGetMessageBoxCount();
 void VostGetLastMessageBox(char* text, int textSize, char* caption, int captionSize);

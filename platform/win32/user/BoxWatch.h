@@ -1,0 +1,27 @@
+// The display's message boxes and the end of the session. SDL shows a box in a child process of
+// the thread that asks and waits for it, which nothing can interrupt: while a BoxWatch stands on
+// that thread, the session's end (any console control event) ends the processes the thread
+// starts, so the box returns as unanswered and the program ends as it would at any other moment.
+#pragma once
+
+#include <memory>
+
+namespace vost::user {
+
+struct WatchedBox;
+
+class BoxWatch {
+ public:
+  BoxWatch();
+  ~BoxWatch();
+  BoxWatch(const BoxWatch&) = delete;
+  BoxWatch& operator=(const BoxWatch&) = delete;
+
+  // True from the session's end on: nobody is left to answer a box, so none is shown.
+  static bool SessionEnded();
+
+ private:
+  std::unique_ptr<WatchedBox> m_Box;
+};
+
+}  // namespace vost::user
