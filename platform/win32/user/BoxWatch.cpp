@@ -26,8 +26,8 @@
 namespace vost::user {
 
 struct WatchedBox {
-  std::vector<int> children;        // a socket per process started while the box is up
-  int starting[2] = {-1, -1};       // the pair of a start under way: the parent's end, the child's
+  std::vector<int> children;   // a socket per process started while the box is up
+  int starting[2] = {-1, -1};  // the pair of a start under way: the parent's end, the child's
 };
 
 namespace {
