@@ -99,13 +99,13 @@ SQ_TYPE_OF(SQVM, OT_THREAD);
 // otherwise leave some out of line: always inline.
 struct ObjectPtr : SQObject {
   ObjectPtr() { SetRaw(OT_NULL, nullptr); }
-  ObjectPtr(const ObjectPtr& o) : SQObject(o) { Hold(); }
-  ObjectPtr(const SQObject& o) : SQObject(o) { Hold(); }
+  ObjectPtr(const ObjectPtr& o) : SQObject(o) { Hold(o); }
+  ObjectPtr(const SQObject& o) : SQObject(o) { Hold(o); }
   ObjectPtr(ObjectPtr&& o) noexcept : SQObject(o) { o.SetRaw(OT_NULL, nullptr); }
   template <class T, class = decltype(SQTypeOf<T>::value)>
   ObjectPtr(T* p) {  // NOLINT: values convert implicitly, as in the language
     SetRaw(SQTypeOf<T>::value, p);
-    Hold();
+    Hold(*this);
   }
   static ObjectPtr Integer(SQInteger n) {
     ObjectPtr o;
@@ -165,8 +165,9 @@ struct ObjectPtr : SQObject {
     if (IsScalar(o._type)) {
       FillScalar(o._type, o._unVal.nInteger);
     } else {
-      static_cast<SQObject&>(*this) = o;
-      Hold();
+      const SQObject v = o;
+      static_cast<SQObject&>(*this) = v;
+      Hold(v);
     }
   }
   [[gnu::always_inline]] void FillInteger(SQInteger n) {
@@ -195,8 +196,10 @@ struct ObjectPtr : SQObject {
     _type = t;
     _unVal.pRefCounted = static_cast<SQRefCounted*>(p);
   }
-  [[gnu::always_inline]] void Hold() {
-    if (ISREFCOUNTED(_type)) AddRef(_unVal.pRefCounted);
+  // Counts a reference to `v`, the source of a copy: the count is found through the source's
+  // pointer, not read back from the copy just written (which would wait for that store).
+  [[gnu::always_inline]] static void Hold(const SQObject& v) {
+    if (ISREFCOUNTED(v._type)) AddRef(v._unVal.pRefCounted);
   }
   [[gnu::always_inline]] void Drop() {
     if (ISREFCOUNTED(_type)) ReleaseRef(_unVal.pRefCounted);
@@ -206,9 +209,9 @@ struct ObjectPtr : SQObject {
       SetScalar(o._type, o._unVal.nInteger);
       return *this;
     }
-    SQObject old = *this;
-    static_cast<SQObject&>(*this) = o;
-    Hold();
+    const SQObject v = o, old = *this;
+    static_cast<SQObject&>(*this) = v;
+    Hold(v);
     if (ISREFCOUNTED(old._type)) ReleaseRef(old._unVal.pRefCounted);
     return *this;
   }

@@ -233,11 +233,9 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
   loop[1].SetInteger(index);
   loop[2].SetInteger(index);
 }
-// What the interpreter loop keeps of the running frame: its record, its slots from `this` on, its
-// literals with their member caches, and how many stack slots exist (pushes below that need no
-// growth; it may be stale low, as the stack never shrinks: read once, and again where a push finds
-// it short). The stack and the frame list never move, so the others change only with the running
-// frame: Reload() after anything that enters or leaves a frame (a call, a return, a generator
+// What the interpreter loop keeps of the running frame: its record, its slots from `this` on, and
+// its literals with their member caches. The stack and the frame list never move, so these change
+// only with the running frame: Reload() after anything that enters or leaves a frame (a call, a return, a generator
 // resumed or yielding, an error unwound to a trap) and at nothing else. The instruction pointer is
 // the loop's own, set by each of those; the frame's record is told it only where something can
 // look (SYNC_IP).
@@ -246,7 +244,6 @@ struct SQRunningFrame {
   ObjectPtr* stk;
   const ObjectPtr* lits;
   SQMemberCache* caches;
-  SQInteger capacity;
   [[gnu::always_inline]] void Reload(SQVM& vm) { Run(vm, &vm.m_Callstack.Back()); }
   // `frame`, the top one, runs now.
   [[gnu::always_inline]] void Run(SQVM& vm, SQCallInfo* frame) {
@@ -277,67 +274,82 @@ struct NestingGuard {
   return HoldsSlow(op, a, b, holds);
 }
 
-[[gnu::always_inline]] inline const SQInstruction* SQVM::BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value) {
+[[gnu::always_inline]] inline const SQInstruction* SQVM::BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value, SQInteger& top) {
   const SQInstruction* call = caller.ip;
+  ObjectPtr* slots = m_Stack.data();
   if (call->op == kOpCallStatement) {  // its result is dropped at once
     if (value) value->Null();
-    m_Top = funcslot;
+    top = funcslot;
     return call + kRunSpan<kOpCallStatement>;
   }
   if (call->op == kOpCallStore) {  // its result goes straight into a local
-    ObjectPtr& local = m_Stack[caller.base + call[kRunPartAt<kOpCallStore, kPartStore>].arg];
+    ObjectPtr& local = slots[caller.base + call[kRunPartAt<kOpCallStore, kPartStore>].arg];
     if (value) local = std::move(*value);
     else local.Null();
-    m_Top = funcslot;
+    top = funcslot;
     return call + kRunSpan<kOpCallStore>;
   }
-  if (value) m_Stack[funcslot] = std::move(*value);
-  m_Top = funcslot + 1;
+  if (value) slots[funcslot] = std::move(*value);
+  top = funcslot + 1;
   return call + 1;
 }
 
 // The interpreter loop's vocabulary. These name the loop's own locals (the running frame `ci`,
-// `stk`, `lits`, `caches`, `capacity`; `ip` and `in`; `tmp`, `result`) and its `error` exit.
-// Makes the `n` slots from `at` up exist (they hold null).
-#define ROOM_FOR(at, n)                                    \
-  if ((at) + (n) > capacity) {                             \
-    if (!GrowStack((at) + (n))) FAIL("stack overflow");    \
-    capacity = static_cast<SQInteger>(m_Stack.size());     \
+// `stk`, `lits`, `caches`, `room`; the stack's `slots` and its top `sp`; `ip` and `in`; `tmp`,
+// `result`) and its `error` exit.
+// The top lives in the loop's `sp` while handlers run (a register, which no store through a value
+// can be taken to change, where m_Top would be read again after every one): m_Top is told it
+// before anything the loop calls out to that may read or move the top (a helper, a metamethod, a
+// hook, an error), and `sp` is read back after.
+#define SAVE_TOP() m_Top = sp - slots
+#define LOAD_TOP() sp = slots + m_Top
+// Makes the `n` slots from `sp` up exist (they hold null).
+#define ROOM_FOR(n)                                                                \
+  if (sp + (n) > room) {                                                           \
+    if (!GrowStack(static_cast<SQInteger>(sp - slots) + (n))) FAIL("stack overflow"); \
+    room = slots + m_Stack.size();                                                 \
   }
-// Pushes with `store` applied to the new top slot, which holds null (`.Fill(value)`, `.SetBool(b)`).
-#define PUSH_AS(store)        \
-  do {                        \
-    SQInteger pushAt = m_Top; \
-    ROOM_FOR(pushAt, 1)       \
-    m_Stack[pushAt] store;    \
-    m_Top = pushAt + 1;       \
+// Pushes with `store` applied to the new top slot, which holds null (`Fill(value)`, `SetBool(b)`).
+#define PUSH_AS(store) \
+  do {                 \
+    ROOM_FOR(1)        \
+    sp->store;         \
+    ++sp;              \
   } while (0)
-#define PUSH(v) PUSH_AS(.Fill(v))
+#define PUSH(v) PUSH_AS(Fill(v))
 // Two pushes at once (a callee and its `this`, a container and its key): one check for room.
-#define PUSH2(first, second)               \
-  do {                                     \
-    SQInteger pushAt = m_Top;              \
-    ROOM_FOR(pushAt, 2)                    \
-    m_Stack[pushAt].Fill(first);           \
-    m_Stack[pushAt + 1].Fill(second);      \
-    m_Top = pushAt + 2;                    \
+#define PUSH2(first, second) \
+  do {                       \
+    ROOM_FOR(2)              \
+    sp[0].Fill(first);       \
+    sp[1].Fill(second);      \
+    sp += 2;                 \
   } while (0)
-#define PUSH_INTEGER(n) PUSH_AS(.FillInteger(n))
+// Drops the top `n` values, clearing each slot from the top down before its value is released.
+#define POP(n) for (ObjectPtr* const to = sp - (n); sp > to;) (--sp)->Null()
+// Drops the top value, known to be one to release or not at all (a pop of one slot).
+#define POP1() (--sp)->Null()
+#define PUSH_INTEGER(n) PUSH_AS(FillInteger(n))
 // The running frame's record learns where its instruction stands only where something can look:
 // before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
 #define SYNC_IP() ci->ip = in
+// A call out of the loop that may fail: on failure, the top it leaves is the one the error path takes.
 #define CHECK(x)          \
   do {                    \
     SYNC_IP();            \
+    SAVE_TOP();           \
     if (!(x)) goto error; \
+    LOAD_TOP();           \
   } while (0)
 #define FAIL(...)            \
   do {                       \
+    SAVE_TOP();              \
     RaiseError(__VA_ARGS__); \
     goto error;              \
   } while (0)
-#define TOP() m_Stack[m_Top - 1]
-#define SECOND() m_Stack[m_Top - 2]
+#define TOP() sp[-1]
+#define SECOND() sp[-2]
+#define THIRD() sp[-3]
 // Threaded dispatch: each handler jumps straight to the next one through this table (one
 // indirect jump per handler instead of a shared switch; a few percent on call-heavy scripts).
 // Such a jump runs no destructors, so handlers hold only numbers, pointers and references: the
@@ -364,22 +376,25 @@ struct NestingGuard {
 // The local a fused run's closing `poplocal` writes, once past the run (a store ends its run).
 #define STORED_LOCAL() stk[ip[-1].arg]
 // Into the frame a call has just pushed.
-#define ENTER_FRAME()                                                                \
-  do {                                                                               \
-    running.Reload(*this);                                                           \
-    ip = ci->ip;                                                                     \
-    if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine); \
+#define ENTER_FRAME()                                      \
+  do {                                                     \
+    running.Reload(*this);                                 \
+    ip = ci->ip;                                           \
+    if (GetType(m_Debughook) != OT_NULL) [[unlikely]] {    \
+      CallDebugHook('c', ci->proto->m_FirstLine);          \
+      LOAD_TOP();                                          \
+    }                                                      \
   } while (0)
 // A call of the value at `funcslot`: a script function's frame is entered; anything else runs and
 // leaves its result in tmp, unless a native suspended the VM.
 #define CALL_AT(funcslot)                                                                              \
-  if (IsScriptCall(m_Stack[funcslot])) {                                                             \
-    CHECK(EnterClosure(As<SQClosure>(m_Stack[funcslot]), funcslot, in->arg, false, ci->raiseerror)); \
+  if (IsScriptCall(slots[funcslot])) {                                                               \
+    CHECK(EnterClosure(As<SQClosure>(slots[funcslot]), funcslot, in->arg, false, ci->raiseerror));   \
     ENTER_FRAME();                                                                                   \
     NEXT();                                                                                          \
   }                                                                                                  \
-  if (GetType(m_Stack[funcslot]) == OT_NATIVECLOSURE) {                                              \
-    CHECK(CallNative(As<SQNativeClosure>(m_Stack[funcslot]), funcslot, in->arg, tmp));               \
+  if (GetType(slots[funcslot]) == OT_NATIVECLOSURE) {                                                \
+    CHECK(CallNative(As<SQNativeClosure>(slots[funcslot]), funcslot, in->arg, tmp));                 \
     if (m_SuspendPending) {                                                                          \
       CHECK(Suspend(funcslot, rootFrame));                                                           \
       ci->ip = ip;                                                                                   \
@@ -395,36 +410,40 @@ struct NestingGuard {
     }                                                                                                \
   }
 // Back from a frame to the script frame that called it, with the value in slot `result` (or null).
-#define RETURN_FROM(result, hasValue)                                                                \
-  if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {          \
-    SQInteger funcslot = ci->base - 1, at = (result);                                                \
-    PopFrame(at >= 0 ? at : m_Top, funcslot); /* the slots cleared from the top down, callee last */ \
-    running.Run(*this, ci - 1); /* the frames lie in one array: the caller's is below */          \
-    ip = BackInCaller(*ci, funcslot, at >= 0 ? &m_Stack[at] : nullptr);                             \
-    NEXT();                                                                                          \
-  }                                                                                                  \
-  SYNC_IP();                                                                                         \
-  if (!(ip = ReturnSlow(hasValue, ret))) return true;                                                \
-  running.Reload(*this);                                                                             \
+#define RETURN_FROM(result, hasValue)                                                                         \
+  if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {                   \
+    SQInteger funcslot = ci->base - 1, top;                                                                   \
+    ObjectPtr* at = (result);                                                                                 \
+    PopFrame((at ? at : sp) - slots, funcslot); /* the slots cleared from the top down, callee last */        \
+    running.Run(*this, ci - 1); /* the frames lie in one array: the caller's is below */                     \
+    ip = BackInCaller(*ci, funcslot, at, top);                                                                \
+    sp = slots + top;                                                                                         \
+    NEXT();                                                                                                   \
+  }                                                                                                           \
+  SYNC_IP();                                                                                                  \
+  SAVE_TOP();                                                                                                 \
+  if (!(ip = ReturnSlow(hasValue, ret))) return true;                                                         \
+  running.Reload(*this);                                                                                      \
+  LOAD_TOP();                                                                                                 \
   NEXT();
 // Two numbers one of which is a float (integers whose operator failed go on to its error), or
 // anything else the general way.
 #define GENERAL_ARITH(op)                                                                                         \
   if (SQFloat x = 0, y = 0; IsFloatArith(op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) && \
                             NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                               \
-    m_Stack[--m_Top].Null();                                                                                      \
+    POP1();                                                                                      \
     TOP().SetFloat(FloatArith(op, x, y));                                                                         \
     NEXT();                                                                                                       \
   }                                                                                                               \
   CHECK(Arith(op, SECOND(), TOP(), tmp));                                                                         \
-  Pop();                                                                                                          \
+  POP1();                                                                                                          \
   TOP() = std::move(tmp);                                                                                         \
   NEXT()
 // Each operator's own handler computes on two integers; everything else goes the general way.
 #define ARITH_OP(opcode)                                                                  \
   OP(opcode) : if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&     \
                    IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
-    m_Stack[--m_Top].Null();                                                              \
+    POP1();                                                              \
     TOP()._unVal.nInteger = result;                                                       \
     NEXT();                                                                               \
   }                                                                                       \
@@ -433,14 +452,14 @@ struct NestingGuard {
   OP(opcode) : {                              \
     bool r;                                   \
     CHECK(Holds(opcode, SECOND(), TOP(), r)); \
-    Pop();                                    \
+    POP1();                                    \
     TOP().SetBool(r);                         \
     NEXT();                                   \
   }
 // What a fused run's first instruction does, for values that are not the kind it was made for.
 #define PUSH_CONSTANT()                                                          \
   do {                                                                           \
-    if (in->b & kFuseFloat) PUSH_AS(.SetFloat(ConstantAsFloat(in->b, in->arg))); \
+    if (in->b & kFuseFloat) PUSH_AS(SetFloat(ConstantAsFloat(in->b, in->arg))); \
     else PUSH_INTEGER(in->arg);                                                  \
   } while (0)
 // dup2, get: the element a compound assignment starts from, or the dup2 alone.
@@ -469,7 +488,7 @@ struct NestingGuard {
     if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                                 \
       PAST_RUN(opcode);                                                                                                     \
       if constexpr (store) STORED_LOCAL().SetFloat(r);                                                                      \
-      else PUSH_AS(.SetFloat(r));                                                                                           \
+      else PUSH_AS(SetFloat(r));                                                                                           \
       NEXT();                                                                                                               \
     }                                                                                                                       \
     PUSH(x);                                                                                                                \
@@ -506,7 +525,7 @@ struct NestingGuard {
       NEXT();                                                                                                      \
     }                                                                                                              \
     PAST_RUN(opcode);                                                                                              \
-    if constexpr (store) STORED_LOCAL() = std::move(m_Stack[--m_Top]);                                             \
+    if constexpr (store) STORED_LOCAL() = std::move(*--sp);                                             \
     NEXT();                                                                                                        \
   }
 // `(a + b) % 1000`, `v += a * b`
@@ -515,10 +534,10 @@ struct NestingGuard {
     constexpr bool chain = RunHas(opcode, kPartOp2), store = RunHas(opcode, kPartStore);                                         \
     if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&                                                       \
         IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) && IntegerChain<opcode>(in, result)) {                \
-      m_Stack[--m_Top].Null();                                                                                                   \
+      POP1();                                                                                                   \
       PAST_RUN(opcode);                                                                                                          \
       if constexpr (store) {                                                                                                     \
-        m_Stack[--m_Top].Null();                                                                                                 \
+        POP1();                                                                                                 \
         STORED_LOCAL().SetInteger(result);                                                                                       \
       } else {                                                                                                                   \
         TOP()._unVal.nInteger = result;                                                                                          \
@@ -528,7 +547,7 @@ struct NestingGuard {
     if constexpr (store && !(chain)) { /* `x = a * b` on floats: straight into the local */                                      \
       if (SQFloat x = 0, y = 0; IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&          \
                                 NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                                         \
-        Pop(2);                                                                                                                  \
+        POP(2);                                                                                                                  \
         PAST_RUN(opcode);                                                                                                        \
         STORED_LOCAL().SetFloat(FloatArith(in->a, x, y));                                                                        \
         NEXT();                                                                                                                  \
@@ -545,8 +564,8 @@ struct NestingGuard {
                          IntegerArith(in->a, AsInteger(*e), y, result)) {                                                   \
       e->SetInteger(result);                                                                                                \
       PAST_RUN(opcode);                                                                                                     \
-      Pop();                                                                                                                \
-      if constexpr (RunHas(opcode, kPartPop)) Pop();                                                                        \
+      POP1();                                                                                                                \
+      if constexpr (RunHas(opcode, kPartPop)) POP1();                                                                        \
       else TOP().SetInteger(result);                                                                                        \
       NEXT();                                                                                                               \
     }                                                                                                                       \
@@ -559,7 +578,12 @@ struct NestingGuard {
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   NestingGuard guard(m_Nesting);
   SQRunningFrame running;
-  auto& [ci, stk, lits, caches, capacity] = running;  // the handlers' short names for its parts
+  auto& [ci, stk, lits, caches] = running;  // the handlers' short names for its parts
+  ObjectPtr* const slots = m_Stack.data();  // the stack never moves
+  ObjectPtr* sp = slots + m_Top;  // past the top value
+  // Past the slots that exist (pushes below need no growth). It may be stale low, as the stack
+  // never shrinks: read once, and again where a push finds it short.
+  ObjectPtr* room = slots + m_Stack.size();
   const SQInstruction* ip;
   const SQInstruction* in;  // the instruction being run; ip is the next one
   ObjectPtr tmp;
@@ -570,33 +594,32 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   static_assert(std::size(kHandlers) == kOpcodeCount, "a handler for every opcode");
 
   running.Reload(*this);
-  capacity = static_cast<SQInteger>(m_Stack.size());
   ip = ci->ip;
   for (;;) {  // once, and again after each error a trap catches
     try {
       NEXT();
       OP(kOpLoadnull): PUSH(ObjectPtr()); NEXT();
-      OP(kOpLoadtrue): PUSH_AS(.SetBool(true)); NEXT();
-      OP(kOpLoadfalse): PUSH_AS(.SetBool(false)); NEXT();
+      OP(kOpLoadtrue): PUSH_AS(SetBool(true)); NEXT();
+      OP(kOpLoadfalse): PUSH_AS(SetBool(false)); NEXT();
       OP(kOpLoadint): PUSH_INTEGER(in->arg); NEXT();
-      OP(kOpLoadfloat): PUSH_AS(.SetFloat(ConstantAsFloat(kFuseFloat, in->arg))); NEXT();
+      OP(kOpLoadfloat): PUSH_AS(SetFloat(ConstantAsFloat(kFuseFloat, in->arg))); NEXT();
       OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
       OP(kOpLoadlocal): PUSH(stk[in->arg]); NEXT();
       OP(kOpSetlocal): stk[in->arg] = TOP(); NEXT();
-      OP(kOpPoplocal): stk[in->arg] = std::move(m_Stack[--m_Top]); NEXT();
+      OP(kOpPoplocal): stk[in->arg] = std::move(*--sp); NEXT();
       OP(kOpLoadfree): PUSH(As<SQClosure>(ci->closure)->m_Outervalues[in->arg]); NEXT();
       OP(kOpLoadroot): PUSH(m_Roottable); NEXT();
-      OP(kOpPop): m_Stack[--m_Top].Null(); NEXT();
+      OP(kOpPop): POP1(); NEXT();
       OP(kOpDup): PUSH(TOP()); NEXT();
       OP(kOpDup2): PUSH2(SECOND(), TOP()); NEXT();
       OP(kOpGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
-          m_Stack[--m_Top].Null();
+          POP1();
           TOP() = *e;
           NEXT();
         }
         CHECK(GetInto(SECOND(), TOP()));
-        Pop();
+        POP1();
         NEXT();
       OP(kOpGetk):
         if (const ObjectPtr* v = CachedValue(TOP(), lits[in->arg], caches[in->arg])) {
@@ -606,19 +629,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         CHECK(GetInto(TOP(), lits[in->arg]));
         NEXT();
       OP(kOpSet):
-        if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], SECOND())) *e = TOP();
+        if (ObjectPtr* e = StoredSlot(THIRD(), SECOND())) *e = TOP();
         else CHECK(StoreFromStack(kOpSet));
-        m_Stack[m_Top - 3] = std::move(TOP());
-        Pop(2);
+        THIRD() = std::move(TOP());
+        POP(2);
         NEXT();
       OP(kOpNewslot):
         CHECK(StoreFromStack(kOpNewslot));
-        m_Stack[m_Top - 3] = std::move(TOP());
-        Pop(2);
+        THIRD() = std::move(TOP());
+        POP(2);
         NEXT();
       OP(kOpDelete):
         CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
-        Pop();
+        POP1();
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetname):
@@ -668,39 +691,41 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpJz):  // the tested value is the top: a pop of one slot, without Pop's loop
         if (IsFalse(TOP())) ip += in->arg;
-        m_Stack[--m_Top].Null();
+        POP1();
         NEXT();
       OP(kOpJzk):
         if (IsFalse(TOP())) ip += in->arg;
-        else m_Stack[--m_Top].Null();
+        else POP1();
         NEXT();
       OP(kOpJnzk):
         if (!IsFalse(TOP())) ip += in->arg;
-        else m_Stack[--m_Top].Null();
+        else POP1();
         NEXT();
       OP(kOpTailcall): {
       // `return f(...)` to a script function reuses this frame, so the depth does not grow.
-        SQInteger funcslot = m_Top - in->arg - 1;
+        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
         COUNT_STEP();
       // A generator function's call makes a generator and runs nothing: the plain call does it.
-        if (IsScriptCall(m_Stack[funcslot]) && !ci->generator && !ci->constructor && AcceptsArguments(As<SQClosure>(m_Stack[funcslot])->Proto(), in->arg)) {
+        if (IsScriptCall(slots[funcslot]) && !ci->generator && !ci->constructor && AcceptsArguments(As<SQClosure>(slots[funcslot])->Proto(), in->arg)) {
+          SAVE_TOP();
           if (!TailCall(funcslot, in->arg)) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
           }
+          LOAD_TOP();
           ENTER_FRAME();
           NEXT();
         }
         CALL_AT(funcslot)
-        m_Stack[funcslot] = std::move(tmp);
-        m_Top = funcslot + 1;
+        slots[funcslot] = std::move(tmp);
+        sp = slots + funcslot + 1;
         NEXT();
       }
       OP(kOpCall): {
-        SQInteger funcslot = m_Top - in->arg - 1;
+        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
         CALL_AT(funcslot)
-        m_Stack[funcslot] = std::move(tmp);
-        m_Top = funcslot + 1;
+        slots[funcslot] = std::move(tmp);
+        sp = slots + funcslot + 1;
         NEXT();
       }
       OP(kOpPrepcallk):
@@ -718,17 +743,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
         SECOND() = std::move(tmp);
         NEXT();
-      OP(kOpReturn): RETURN_FROM(m_Top - 1, true)
-      OP(kOpReturnnull): RETURN_FROM(-1, false)
+      OP(kOpReturn): RETURN_FROM(sp - 1, true)
+      OP(kOpReturnnull): RETURN_FROM(nullptr, false)
       OP(kOpNewtable): PUSH(ObjectPtr(m_Ss->NewTable(in->arg))); NEXT();
       OP(kOpNewarray): PUSH(NewArray(m_Ss, in->arg)); NEXT();
       OP(kOpAppend):
         As<SQArray>(SECOND())->m_Values.push_back(std::move(TOP()));
-        --m_Top;
+        --sp;
         NEXT();
       OP(kOpTableslot):
-        CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
-        Pop(2);
+        CHECK(NewSlot(THIRD(), SECOND(), TOP(), false));
+        POP(2);
         NEXT();
       OP(kOpClosure): CHECK(PushClosure(in->arg)); NEXT();
       OP(kOpNewclass): CHECK(PushClass(in->a != 0, in->b != 0)); NEXT();
@@ -771,24 +796,27 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpIncf):
         CHECK(DoIncrement(SECOND(), TOP(), in->a ? -1 : 1, in->b != 0, tmp));
-        Pop();
+        POP1();
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpIncn): CHECK(IncrementName(stk[0], lits[in->arg], in->a ? -1 : 1, in->b != 0)); NEXT();
       OP(kOpCompound): CHECK(CompoundOnStack(in->a, false)); NEXT();
       OP(kOpYield):
+        SAVE_TOP();
         if (!(ip = YieldFrame(ip, ret))) return true;
         running.Reload(*this);
+        LOAD_TOP();
         NEXT();
       OP(kOpPushtrap):
-        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.Size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
+        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.Size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, static_cast<SQInteger>(sp - slots) - ci->base});
         NEXT();
       OP(kOpPoptrap):
         for (SQInteger k = 0; k < in->arg; ++k) m_Traps.pop_back();
         NEXT();
       OP(kOpThrow):
         RaiseValue(TOP());
-        Pop();
+        POP1();
+        SAVE_TOP();
         goto error;
       OP(kOpVargc): PUSH_INTEGER(ci->nvargs); NEXT();
       OP(kOpVargv): CHECK(ReplaceWithVararg(TOP())); NEXT();
@@ -796,7 +824,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLine):
         if (GetType(m_Debughook) != OT_NULL) {
           SYNC_IP();
+          SAVE_TOP();
           CallDebugHook('l', in->arg);
+          LOAD_TOP();
         }
         NEXT();
     // The fused runs of Opcodes.h: each does its whole run when the values are the plain kind
@@ -813,7 +843,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         PAST_RUN(kOpLocalCompare);
         if (holds == ((in->b & kFuseJumpIfHolds) != 0)) {
-          if (in->b & kFuseKeepsValue) PUSH_AS(.SetBool(holds));
+          if (in->b & kFuseKeepsValue) PUSH_AS(SetBool(holds));
           ip += PART(kOpLocalCompare, kPartCondJump).arg;
         }
         NEXT();
@@ -825,7 +855,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           NEXT();
         }
         PAST_RUN(kOpLocalCompareValue);
-        PUSH_AS(.SetBool(holds));
+        PUSH_AS(SetBool(holds));
         NEXT();
       }
       LOCAL_OUTER_ARITH(kOpLocalOuterArith)
@@ -844,7 +874,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           PUSH_CONSTANT();
           NEXT();
         }
-        m_Stack[--m_Top].Null();
+        POP1();
         PAST_RUN(kOpConstCompare);
         if (!holds) ip += PART(kOpConstCompare, kPartJz).arg;
         NEXT();
@@ -863,7 +893,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpCompareJump): {  // a loop or `if` condition: branch without making the bool
         bool holds;
         CHECK(Holds(in->a, SECOND(), TOP(), holds));
-        Pop(2);
+        POP(2);
         PAST_RUN(kOpCompareJump);
         if (!holds) ip += PART(kOpCompareJump, kPartJz).arg;
         NEXT();
@@ -929,9 +959,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpSetStatement):  // an assignment statement: its value is not kept
-        if (ObjectPtr* e = in->a == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) *e = TOP();
+        if (ObjectPtr* e = in->a == kOpSet ? StoredSlot(THIRD(), SECOND()) : nullptr) *e = TOP();
         else CHECK(StoreFromStack(in->a));
-        SetTop(m_Top - 3);
+        POP(3);
         PAST_RUN(kOpSetStatement);
         NEXT();
       OP(kOpDup2Get): DUP2_GET()
@@ -954,17 +984,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
-          m_Stack[--m_Top].Null();
+          POP1();
           TOP() = *e;
           if ((e = ArrayElement(SECOND(), TOP()))) {  // `a[b[i]]`
-            m_Stack[--m_Top].Null();
+            POP1();
             TOP() = *e;
             PAST_RUN(kOpGetGet);
           }
           NEXT();
         }
         CHECK(GetInto(SECOND(), TOP()));
-        Pop();
+        POP1();
         NEXT();
       OP(kOpGetnameThis):  // `name(...)`: the callee and `this` at once
         if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
@@ -976,35 +1006,39 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpSetnameStatement):  // an assignment statement: the value moves into the field
         if (ObjectPtr* v = CachedField(stk[0], lits[in->arg], caches[in->arg])) {
-          *v = std::move(m_Stack[--m_Top]);
+          *v = std::move(*--sp);
           PAST_RUN(kOpSetnameStatement);
           NEXT();
         }
         CHECK(SetName(stk[0], lits[in->arg], TOP()));
         NEXT();
       OP(kOpCallStatement): {  // the result is dropped at once
-        SQInteger funcslot = m_Top - in->arg - 1;
+        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
         CALL_AT(funcslot)
         tmp.Null();
-        m_Top = funcslot;
+        sp = slots + funcslot;
         PAST_RUN(kOpCallStatement);
         NEXT();
       }
       OP(kOpCallStore): {  // `x = f(...)`: the result into the local at once
-        SQInteger funcslot = m_Top - in->arg - 1;
+        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
         CALL_AT(funcslot)
-        m_Top = funcslot;
+        sp = slots + funcslot;
         PAST_RUN(kOpCallStore);
         STORED_LOCAL() = std::move(tmp);
         NEXT();
       }
     } catch (const std::bad_alloc&) {  // a container or string could not grow
+      // Thrown by the loop's own code, `sp` holds the top; by a helper, m_Top. The slots between
+      // the two hold null, so the higher one loses nothing.
+      m_Top = std::max(m_Top, static_cast<SQInteger>(sp - slots));
       RaiseError("%s", kOutOfMemory);
     }
-  error:
+  error:  // m_Top holds the top
     SYNC_IP();  // the report and the handler read where the error stands
     if (!CatchAtTrap(rootFrame)) return false;
     running.Reload(*this);
+    LOAD_TOP();
     ip = ci->ip;
   }
 }
@@ -1015,6 +1049,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef PUSH
 #undef PUSH_INTEGER
 #undef SYNC_IP
+#undef SAVE_TOP
+#undef LOAD_TOP
+#undef POP
+#undef POP1
+#undef THIRD
 #undef CHECK
 #undef FAIL
 #undef TOP
@@ -1175,7 +1214,7 @@ const SQInstruction* SQVM::ReturnSlow(bool hasValue, ObjectPtr& ret) {
     ret = std::move(v);
     return nullptr;
   }
-  return resumed ? BackFromGenerator(this, m_Callstack.Back(), std::move(v), false) : BackInCaller(m_Callstack.Back(), funcslot, &v);
+  return resumed ? BackFromGenerator(this, m_Callstack.Back(), std::move(v), false) : BackInCaller(m_Callstack.Back(), funcslot, &v, m_Top);
 }
 
 bool SQVM::PushClosure(SQInteger index) {

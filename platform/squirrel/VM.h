@@ -265,8 +265,9 @@ struct SQVM : SQRefCounted {
   // Leaves the top frame with its result (or null) where its caller takes it; the instruction the
   // caller goes on with, or null when it was the loop's root frame (its result in `ret`).
   const SQInstruction* ReturnSlow(bool hasValue, ObjectPtr& ret);
-  // Back in `caller`, the top frame, after a call from it returned.
-  const SQInstruction* BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value);
+  // Back in `caller`, the top frame, after a call from it returned: `top` is where the stack's top
+  // now stands.
+  const SQInstruction* BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value, SQInteger& top);
   bool PushClosure(SQInteger index);
   bool PushClass(bool hasBase, bool hasAttributes);
   bool PlaceClassMember(bool isStatic, bool hasAttributes);
