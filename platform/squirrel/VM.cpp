@@ -246,11 +246,13 @@ struct SQRunningFrame {
   SQMemberCache* caches;
   [[gnu::always_inline]] void Reload(SQVM& vm) { Run(vm, &vm.m_Callstack.Back()); }
   // `frame`, the top one, runs now.
-  [[gnu::always_inline]] void Run(SQVM& vm, SQCallInfo* frame) {
+  [[gnu::always_inline]] void Run(SQVM& vm, SQCallInfo* frame) { Enter(frame, &vm.m_Stack[frame->base], frame->proto); }
+  // `frame`, the top one, of script function `p` with its slots from `frameSlots`, runs now.
+  [[gnu::always_inline]] void Enter(SQCallInfo* frame, ObjectPtr* frameSlots, SQFunctionProto* p) {
     ci = frame;
-    stk = &vm.m_Stack[frame->base];
-    lits = frame->proto->m_Literals.data();
-    caches = frame->proto->m_MemberCaches.data();
+    stk = frameSlots;
+    lits = p->m_Literals.data();
+    caches = p->m_MemberCaches.data();
   }
 };
 struct NestingGuard {
@@ -375,22 +377,33 @@ struct NestingGuard {
 #define PART(opcode, part) in[(kRunPartAt<opcode, part>)]
 // The local a fused run's closing `poplocal` writes, once past the run (a store ends its run).
 #define STORED_LOCAL() stk[ip[-1].arg]
+// The debug hook hears of the frame just entered.
+#define TELL_ENTERED()                                  \
+  if (GetType(m_Debughook) != OT_NULL) [[unlikely]] {   \
+    CallDebugHook('c', ci->proto->m_FirstLine);         \
+    LOAD_TOP();                                         \
+  }
 // Into the frame a call has just pushed.
-#define ENTER_FRAME()                                      \
-  do {                                                     \
-    running.Reload(*this);                                 \
-    ip = ci->ip;                                           \
-    if (GetType(m_Debughook) != OT_NULL) [[unlikely]] {    \
-      CallDebugHook('c', ci->proto->m_FirstLine);          \
-      LOAD_TOP();                                          \
-    }                                                      \
+#define ENTER_FRAME()         \
+  do {                        \
+    running.Reload(*this);    \
+    ip = ci->ip;              \
+    TELL_ENTERED()            \
   } while (0)
 // A call of the value at `funcslot`: a script function's frame is entered; anything else runs and
 // leaves its result in tmp, unless a native suspended the VM.
 #define CALL_AT(funcslot)                                                                              \
   if (IsScriptCall(slots[funcslot])) {                                                               \
-    CHECK(EnterClosure(As<SQClosure>(slots[funcslot]), funcslot, in->arg, false, ci->raiseerror));   \
-    ENTER_FRAME();                                                                                   \
+    /* The new frame's parts come from what the call holds, not read back from its record. */         \
+    SQFunctionProto* callee = As<SQClosure>(slots[funcslot])->Proto();                               \
+    SYNC_IP();                                                                                       \
+    SAVE_TOP();                                                                                      \
+    SQCallInfo* frame = EnterClosure(As<SQClosure>(slots[funcslot]), funcslot, in->arg, false, ci->raiseerror); \
+    if (!frame) goto error;                                                                          \
+    running.Enter(frame, slots + funcslot + 1, callee);                                              \
+    ip = callee->m_Code.data();                                                                      \
+    sp = stk + callee->m_Nlocals;                                                                    \
+    TELL_ENTERED()                                                                                   \
     NEXT();                                                                                          \
   }                                                                                                  \
   if (GetType(slots[funcslot]) == OT_NATIVECLOSURE) {                                                \
@@ -1179,7 +1192,7 @@ bool SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
   for (SQInteger k = top; k < funcslot; ++k) slots[k].Null();
   m_Top = top;
   PopFrame(top, top);  // its traps and variable arguments; its slots are the callee's now
-  return EnterClosure(As<SQClosure>(slots[target]), target, nargs, root, raiseerror);
+  return EnterClosure(As<SQClosure>(slots[target]), target, nargs, root, raiseerror) != nullptr;
 }
 
 bool SQVM::CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered) {

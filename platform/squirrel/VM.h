@@ -73,11 +73,11 @@ class SQFrameList {
   void Clear() { m_End = m_Frames; }
   SQCallInfo& operator[](size_t k) { return m_Frames[k]; }
   SQCallInfo& Back() { return m_End[-1]; }  // one load: the top frame is on every call and return
+  // The new top frame.
   template <class... Args>
-  [[gnu::always_inline]] void Emplace(Args&&... args) {
+  [[gnu::always_inline]] SQCallInfo* Emplace(Args&&... args) {
     assert(m_End != m_Limit && "every caller checks FrameRoom, which keeps within the reservation");
-    new (m_End) SQCallInfo(std::forward<Args>(args)...);
-    ++m_End;
+    return new (m_End++) SQCallInfo(std::forward<Args>(args)...);
   }
   void Pop() { --m_End; }
 
@@ -215,7 +215,9 @@ struct SQVM : SQRefCounted {
   bool m_IsMain = false;
 
  private:
-  bool EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror);
+  // Pushes the frame of script function `c`, called with the `nargs` values above `funcslot`:
+  // the new top frame, or null when the call fails (the error raised).
+  SQCallInfo* EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror);
   // A call with other than the declared count: fills default parameters; false when the count is wrong.
   bool FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs);
   // Pops the top frame; its slots are cleared unless a tail call has already moved into them.
@@ -290,11 +292,17 @@ bool CStackExhausted();
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 
 // Frame entry and exit are on every script call: inline for the interpreter loop.
-[[gnu::always_inline]] inline bool SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
+[[gnu::always_inline]] inline SQCallInfo* SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->m_Nparams && !FillArguments(c, funcslot, nargs)) return RaiseError("wrong number of parameters");
+  if (nargs != p->m_Nparams && !FillArguments(c, funcslot, nargs)) {
+    RaiseError("wrong number of parameters");
+    return nullptr;
+  }
   SQInteger base = funcslot + 1;
-  if (!FrameRoom() || !GrowStack(base + p->m_Nlocals + 64)) return RaiseError("stack overflow");
+  if (!FrameRoom() || !GrowStack(base + p->m_Nlocals + 64)) {
+    RaiseError("stack overflow");
+    return nullptr;
+  }
   if (GetType(c->m_Env) != OT_NULL) m_Stack[base] = BoundThis(c->m_Env);
   SQInteger vargsbase = static_cast<SQInteger>(m_Vargs.size());
   SQInteger nvargs = nargs - p->m_Nparams;
@@ -304,8 +312,7 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
     SetTop(base + p->m_Nparams);
   }
   m_Top = base + p->m_Nlocals;
-  m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
-  return true;
+  return m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
 }
 
 inline void SQVM::LeaveFrame(bool clearSlots) {
