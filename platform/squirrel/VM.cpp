@@ -390,20 +390,25 @@ struct NestingGuard {
     ip = ci->ip;              \
     TELL_ENTERED()            \
   } while (0)
+// Into the frame of script function `callee` a call has just pushed, its slots from `base`: its
+// parts come from what the call holds, not read back from the record just written.
+#define ENTER_CALLED(frame, callee, base)             \
+  do {                                                \
+    running.Enter(frame, slots + (base), callee);     \
+    ip = (callee)->m_Code.data();                     \
+    sp = stk + (callee)->m_Nlocals;                   \
+    TELL_ENTERED()                                    \
+  } while (0)
 // A call of the value at `funcslot`: a script function's frame is entered; anything else runs and
 // leaves its result in tmp, unless a native suspended the VM.
 #define CALL_AT(funcslot)                                                                              \
   if (IsScriptCall(slots[funcslot])) {                                                               \
-    /* The new frame's parts come from what the call holds, not read back from its record. */         \
     SQFunctionProto* callee = As<SQClosure>(slots[funcslot])->Proto();                               \
     SYNC_IP();                                                                                       \
     SAVE_TOP();                                                                                      \
     SQCallInfo* frame = EnterClosure(As<SQClosure>(slots[funcslot]), funcslot, in->arg, false, ci->raiseerror); \
     if (!frame) goto error;                                                                          \
-    running.Enter(frame, slots + funcslot + 1, callee);                                              \
-    ip = callee->m_Code.data();                                                                      \
-    sp = stk + callee->m_Nlocals;                                                                    \
-    TELL_ENTERED()                                                                                   \
+    ENTER_CALLED(frame, callee, funcslot + 1);                                                       \
     NEXT();                                                                                          \
   }                                                                                                  \
   if (GetType(slots[funcslot]) == OT_NATIVECLOSURE) {                                                \
@@ -720,13 +725,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         COUNT_STEP();
       // A generator function's call makes a generator and runs nothing: the plain call does it.
         if (IsScriptCall(slots[funcslot]) && !ci->generator && !ci->constructor && AcceptsArguments(As<SQClosure>(slots[funcslot])->Proto(), in->arg)) {
+          SQFunctionProto* callee = As<SQClosure>(slots[funcslot])->Proto();
+          const SQInteger base = ci->base;  // the callee's slots start where this frame's did
           SAVE_TOP();
-          if (!TailCall(funcslot, in->arg)) {
+          SQCallInfo* frame = TailCall(funcslot, in->arg);
+          if (!frame) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
           }
-          LOAD_TOP();
-          ENTER_FRAME();
+          ENTER_CALLED(frame, callee, base);
           NEXT();
         }
         CALL_AT(funcslot)
@@ -1083,6 +1090,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef STACK_ARITH
 #undef COMPOUND_SET
 #undef ENTER_FRAME
+#undef ENTER_CALLED
+#undef TELL_ENTERED
 #undef CALL_AT
 #undef RETURN_FROM
 #undef ARITH_OP
@@ -1182,7 +1191,7 @@ bool SQVM::InstanceOfOnStack() {
   return true;
 }
 
-bool SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
+SQCallInfo* SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
   const SQCallInfo& ci = m_Callstack.Back();
   const bool root = ci.root, raiseerror = ci.raiseerror;
   const SQInteger target = ci.base - 1, top = target + nargs + 1;  // the callee and its arguments are the top
@@ -1192,7 +1201,7 @@ bool SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
   for (SQInteger k = top; k < funcslot; ++k) slots[k].Null();
   m_Top = top;
   PopFrame(top, top);  // its traps and variable arguments; its slots are the callee's now
-  return EnterClosure(As<SQClosure>(slots[target]), target, nargs, root, raiseerror) != nullptr;
+  return EnterClosure(As<SQClosure>(slots[target]), target, nargs, root, raiseerror);
 }
 
 bool SQVM::CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered) {

@@ -257,8 +257,9 @@ struct SQVM : SQRefCounted {
   bool HoldsSlow(unsigned op, const SQObject& a, const SQObject& b, bool& holds);
   bool InOnStack();
   bool InstanceOfOnStack();
-  // `return f(...)`: the callee, a script function, takes the running frame's place.
-  bool TailCall(SQInteger funcslot, SQInteger nargs);
+  // `return f(...)`: the callee, a script function, takes the running frame's place; its frame,
+  // or null when entering it failed.
+  SQCallInfo* TailCall(SQInteger funcslot, SQInteger nargs);
   // A call of anything but a script function or a native: its result in `result`, or `entered`
   // when a script constructor's frame was pushed for the loop to run.
   bool CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered);
