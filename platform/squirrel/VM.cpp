@@ -246,7 +246,9 @@ struct SQRunningFrame {
   SQMemberCache* caches;
   [[gnu::always_inline]] void Reload(SQVM& vm) { Run(vm, &vm.m_Callstack.Back()); }
   // `frame`, the top one, runs now.
-  [[gnu::always_inline]] void Run(SQVM& vm, SQCallInfo* frame) { Enter(frame, &vm.m_Stack[frame->base], frame->proto); }
+  [[gnu::always_inline]] void Run(SQVM& vm, SQCallInfo* frame) { Run(vm.m_Stack.data(), frame); }
+  // The same, with the stack's first slot at hand.
+  [[gnu::always_inline]] void Run(ObjectPtr* slots, SQCallInfo* frame) { Enter(frame, slots + frame->base, frame->proto); }
   // `frame`, the top one, of script function `p` with its slots from `frameSlots`, runs now.
   [[gnu::always_inline]] void Enter(SQCallInfo* frame, ObjectPtr* frameSlots, SQFunctionProto* p) {
     ci = frame;
@@ -276,23 +278,22 @@ struct NestingGuard {
   return HoldsSlow(op, a, b, holds);
 }
 
-[[gnu::always_inline]] inline const SQInstruction* SQVM::BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value, SQInteger& top) {
+[[gnu::always_inline]] inline const SQInstruction* SQVM::BackInCaller(const SQCallInfo& caller, ObjectPtr* callee, ObjectPtr* value, ObjectPtr*& top) {
   const SQInstruction* call = caller.ip;
-  ObjectPtr* slots = m_Stack.data();
   if (call->op == kOpCallStatement) {  // its result is dropped at once
     if (value) value->Null();
-    top = funcslot;
+    top = callee;
     return call + kRunSpan<kOpCallStatement>;
   }
   if (call->op == kOpCallStore) {  // its result goes straight into a local
-    ObjectPtr& local = slots[caller.base + call[kRunPartAt<kOpCallStore, kPartStore>].arg];
+    ObjectPtr& local = m_Stack[caller.base + call[kRunPartAt<kOpCallStore, kPartStore>].arg];
     if (value) local = std::move(*value);
     else local.Null();
-    top = funcslot;
+    top = callee;
     return call + kRunSpan<kOpCallStore>;
   }
-  if (value) slots[funcslot] = std::move(*value);
-  top = funcslot + 1;
+  if (value) *callee = std::move(*value);
+  top = callee + 1;
   return call + 1;
 }
 
@@ -430,12 +431,10 @@ struct NestingGuard {
 // Back from a frame to the script frame that called it, with the value in slot `result` (or null).
 #define RETURN_FROM(result, hasValue)                                                                         \
   if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {                   \
-    SQInteger funcslot = ci->base - 1, top;                                                                   \
-    ObjectPtr* at = (result);                                                                                 \
-    PopFrame((at ? at : sp) - slots, funcslot); /* the slots cleared from the top down, callee last */        \
-    running.Run(*this, ci - 1); /* the frames lie in one array: the caller's is below */                     \
-    ip = BackInCaller(*ci, funcslot, at, top);                                                                \
-    sp = slots + top;                                                                                         \
+    ObjectPtr *callee = stk - 1, *at = (result);                                                              \
+    PopFrame(at ? at : sp, callee); /* the slots cleared from the top down, callee last */                    \
+    running.Run(slots, ci - 1); /* the frames lie in one array: the caller's is below */                     \
+    ip = BackInCaller(*ci, callee, at, sp);                                                                   \
     NEXT();                                                                                                   \
   }                                                                                                           \
   SYNC_IP();                                                                                                  \
@@ -1200,7 +1199,7 @@ SQCallInfo* SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
   // The frame's other slots; those moved from, funcslot up, are null already.
   for (SQInteger k = top; k < funcslot; ++k) slots[k].Null();
   m_Top = top;
-  PopFrame(top, top);  // its traps and variable arguments; its slots are the callee's now
+  PopFrame(slots + top, slots + top);  // its traps and variable arguments; its slots are the callee's now
   return EnterClosure(As<SQClosure>(slots[target]), target, nargs, root, raiseerror);
 }
 
@@ -1236,7 +1235,11 @@ const SQInstruction* SQVM::ReturnSlow(bool hasValue, ObjectPtr& ret) {
     ret = std::move(v);
     return nullptr;
   }
-  return resumed ? BackFromGenerator(this, m_Callstack.Back(), std::move(v), false) : BackInCaller(m_Callstack.Back(), funcslot, &v, m_Top);
+  if (resumed) return BackFromGenerator(this, m_Callstack.Back(), std::move(v), false);
+  ObjectPtr* top;
+  const SQInstruction* next = BackInCaller(m_Callstack.Back(), &m_Stack[funcslot], &v, top);
+  m_Top = static_cast<SQInteger>(top - m_Stack.data());
+  return next;
 }
 
 bool SQVM::PushClosure(SQInteger index) {

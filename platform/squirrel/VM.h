@@ -223,7 +223,7 @@ struct SQVM : SQRefCounted {
   // Pops the top frame; its slots are cleared unless a tail call has already moved into them.
   void LeaveFrame(bool clearSlots = true);
   // Pops the top frame, clearing the slots below `top` down to `clearFrom` (the caller sets the top).
-  void PopFrame(SQInteger top, SQInteger clearFrom);
+  void PopFrame(ObjectPtr* top, ObjectPtr* clearFrom);
   bool MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   // A call of the class at `funcslot` from a script frame: with a script constructor, makes the
   // instance and enters the constructor's frame (true, `entered`); false on an error.
@@ -268,9 +268,9 @@ struct SQVM : SQRefCounted {
   // Leaves the top frame with its result (or null) where its caller takes it; the instruction the
   // caller goes on with, or null when it was the loop's root frame (its result in `ret`).
   const SQInstruction* ReturnSlow(bool hasValue, ObjectPtr& ret);
-  // Back in `caller`, the top frame, after a call from it returned: `top` is where the stack's top
-  // now stands.
-  const SQInstruction* BackInCaller(const SQCallInfo& caller, SQInteger funcslot, ObjectPtr* value, SQInteger& top);
+  // Back in `caller`, the top frame, after a call from it returned to its slot `callee`: `top` is
+  // where the stack's top now stands (past it).
+  const SQInstruction* BackInCaller(const SQCallInfo& caller, ObjectPtr* callee, ObjectPtr* value, ObjectPtr*& top);
   bool PushClosure(SQInteger index);
   bool PushClass(bool hasBase, bool hasAttributes);
   bool PlaceClassMember(bool isStatic, bool hasAttributes);
@@ -318,18 +318,17 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 
 inline void SQVM::LeaveFrame(bool clearSlots) {
   SQInteger clearFrom = clearSlots ? m_Callstack.Back().base - 1 : m_Top;
-  PopFrame(m_Top, clearFrom);
+  PopFrame(&m_Stack[m_Top], &m_Stack[clearFrom]);
   m_Top = clearFrom;
 }
 
-[[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
+[[gnu::always_inline]] inline void SQVM::PopFrame(ObjectPtr* top, ObjectPtr* clearFrom) {
   const SQCallInfo& ci = m_Callstack.Back();
   while (!m_Traps.empty() && m_Traps.back().frame >= static_cast<SQInteger>(m_Callstack.Size()) - 1) m_Traps.pop_back();
   // The top frame's variable arguments are the last ones held: only a frame with some drops any.
   assert(static_cast<SQInteger>(m_Vargs.size()) == ci.vargsbase + ci.nvargs);
   if (ci.nvargs != 0) m_Vargs.resize(ci.vargsbase);
-  ObjectPtr* slots = m_Stack.data();
-  for (SQInteger k = top; k > clearFrom;) slots[--k].Null();
+  while (top > clearFrom) (--top)->Null();
   m_Callstack.Pop();
 }
 
