@@ -391,42 +391,42 @@ struct NestingGuard {
     ip = ci->ip;              \
     TELL_ENTERED()            \
   } while (0)
-// Into the frame of script function `callee` a call has just pushed, its slots from `base`: its
+// Into the frame of script function `callee` a call has just pushed, its slots from slot `base`: its
 // parts come from what the call holds, not read back from the record just written.
 #define ENTER_CALLED(frame, callee, base)             \
   do {                                                \
-    running.Enter(frame, slots + (base), callee);     \
+    running.Enter(frame, base, callee);               \
     ip = (callee)->m_Code.data();                     \
     sp = stk + (callee)->m_Nlocals;                   \
     TELL_ENTERED()                                    \
   } while (0)
-// A call of the value at `funcslot`: a script function's frame is entered; anything else runs and
+// A call of the value in slot `fn`: a script function's frame is entered; anything else runs and
 // leaves its result in tmp, unless a native suspended the VM.
-#define CALL_AT(funcslot)                                                                              \
-  if (IsScriptCall(slots[funcslot])) {                                                               \
-    SQFunctionProto* callee = As<SQClosure>(slots[funcslot])->Proto();                               \
-    SYNC_IP();                                                                                       \
-    SAVE_TOP();                                                                                      \
-    SQCallInfo* frame = EnterClosure(As<SQClosure>(slots[funcslot]), funcslot, in->arg, false, ci->raiseerror); \
-    if (!frame) goto error;                                                                          \
-    ENTER_CALLED(frame, callee, funcslot + 1);                                                       \
-    NEXT();                                                                                          \
-  }                                                                                                  \
-  if (GetType(slots[funcslot]) == OT_NATIVECLOSURE) {                                                \
-    CHECK(CallNative(As<SQNativeClosure>(slots[funcslot]), funcslot, in->arg, tmp));                 \
-    if (m_SuspendPending) {                                                                          \
-      CHECK(Suspend(funcslot, rootFrame));                                                           \
-      ci->ip = ip;                                                                                   \
-      ret = std::move(tmp);                                                                          \
-      return true;                                                                                   \
-    }                                                                                                \
-  } else {                                                                                           \
-    bool entered = false;                                                                            \
-    CHECK(CallOther(funcslot, in->arg, tmp, entered));                                               \
-    if (entered) {                                                                                   \
-      ENTER_FRAME();                                                                                 \
-      NEXT();                                                                                        \
-    }                                                                                                \
+#define CALL_AT(fn)                                                                                   \
+  if (IsScriptCall(*fn)) {                                                                            \
+    SQFunctionProto* callee = As<SQClosure>(*fn)->Proto();                                            \
+    SYNC_IP();                                                                                        \
+    SAVE_TOP();                                                                                       \
+    SQCallInfo* frame = EnterClosure(As<SQClosure>(*fn), fn - slots, in->arg, false, ci->raiseerror); \
+    if (!frame) goto error;                                                                           \
+    ENTER_CALLED(frame, callee, fn + 1);                                                              \
+    NEXT();                                                                                           \
+  }                                                                                                   \
+  if (GetType(*fn) == OT_NATIVECLOSURE) {                                                             \
+    CHECK(CallNative(As<SQNativeClosure>(*fn), fn - slots, in->arg, tmp));                            \
+    if (m_SuspendPending) {                                                                           \
+      CHECK(Suspend(fn - slots, rootFrame));                                                          \
+      ci->ip = ip;                                                                                    \
+      ret = std::move(tmp);                                                                           \
+      return true;                                                                                    \
+    }                                                                                                 \
+  } else {                                                                                            \
+    bool entered = false;                                                                             \
+    CHECK(CallOther(fn - slots, in->arg, tmp, entered));                                              \
+    if (entered) {                                                                                    \
+      ENTER_FRAME();                                                                                  \
+      NEXT();                                                                                         \
+    }                                                                                                 \
   }
 // Back from a frame to the script frame that called it, with the value in slot `result` (or null).
 #define RETURN_FROM(result, hasValue)                                                                         \
@@ -720,14 +720,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpTailcall): {
       // `return f(...)` to a script function reuses this frame, so the depth does not grow.
-        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
+        ObjectPtr* fn = sp - in->arg - 1;  // the callee, then `this` and the arguments
         COUNT_STEP();
       // A generator function's call makes a generator and runs nothing: the plain call does it.
-        if (IsScriptCall(slots[funcslot]) && !ci->generator && !ci->constructor && AcceptsArguments(As<SQClosure>(slots[funcslot])->Proto(), in->arg)) {
-          SQFunctionProto* callee = As<SQClosure>(slots[funcslot])->Proto();
-          const SQInteger base = ci->base;  // the callee's slots start where this frame's did
+        if (IsScriptCall(*fn) && !ci->generator && !ci->constructor && AcceptsArguments(As<SQClosure>(*fn)->Proto(), in->arg)) {
+          SQFunctionProto* callee = As<SQClosure>(*fn)->Proto();
+          ObjectPtr* const base = stk;  // the callee's slots start where this frame's did
           SAVE_TOP();
-          SQCallInfo* frame = TailCall(funcslot, in->arg);
+          SQCallInfo* frame = TailCall(fn - slots, in->arg);
           if (!frame) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
@@ -735,16 +735,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ENTER_CALLED(frame, callee, base);
           NEXT();
         }
-        CALL_AT(funcslot)
-        slots[funcslot] = std::move(tmp);
-        sp = slots + funcslot + 1;
+        CALL_AT(fn)
+        *fn = std::move(tmp);
+        sp = fn + 1;
         NEXT();
       }
       OP(kOpCall): {
-        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
-        CALL_AT(funcslot)
-        slots[funcslot] = std::move(tmp);
-        sp = slots + funcslot + 1;
+        ObjectPtr* fn = sp - in->arg - 1;  // the callee, then `this` and the arguments
+        CALL_AT(fn)
+        *fn = std::move(tmp);
+        sp = fn + 1;
         NEXT();
       }
       OP(kOpPrepcallk):
@@ -1032,17 +1032,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         CHECK(SetName(stk[0], lits[in->arg], TOP()));
         NEXT();
       OP(kOpCallStatement): {  // the result is dropped at once
-        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
-        CALL_AT(funcslot)
+        ObjectPtr* fn = sp - in->arg - 1;  // the callee, then `this` and the arguments
+        CALL_AT(fn)
         tmp.Null();
-        sp = slots + funcslot;
+        sp = fn;
         PAST_RUN(kOpCallStatement);
         NEXT();
       }
       OP(kOpCallStore): {  // `x = f(...)`: the result into the local at once
-        SQInteger funcslot = static_cast<SQInteger>(sp - slots) - in->arg - 1;
-        CALL_AT(funcslot)
-        sp = slots + funcslot;
+        ObjectPtr* fn = sp - in->arg - 1;  // the callee, then `this` and the arguments
+        CALL_AT(fn)
+        sp = fn;
         PAST_RUN(kOpCallStore);
         STORED_LOCAL() = std::move(tmp);
         NEXT();
