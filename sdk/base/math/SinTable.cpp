@@ -22,7 +22,7 @@ constexpr double Sine(double x) {
 
 // Computed when compiled rather than by code run before main: every program has the table from its
 // start, and one that never reads it does not compute or touch it.
-constinit const CSinTable::Entries CSinTable::s_Table = [] {
+constinit const CSinTable::Entries CSinTable::kTable = [] {
   constexpr double kPi = 3.14159265358979323846;
   Entries table{};
   for (int i = 0; i < 512; ++i) table.entries[i] = static_cast<int>(Sine(i * 2 * kPi / 512) * 65536);

@@ -7,16 +7,16 @@ class CSinTable {
  public:
   virtual ~CSinTable() = default;
   // Entry (index AND 511): the sine of an angle in 1/512 of a turn.
-  static int Sin(int angle) { return s_Table.entries[angle & 511]; }
+  static int Sin(int angle) { return kTable.entries[angle & 511]; }
   // Entry ((angle + 128) AND 511).
-  static int Cos(int angle) { return s_Table.entries[(angle + 128) & 511]; }
-  static const int* GetTable() { return s_Table.entries; }
+  static int Cos(int angle) { return kTable.entries[(angle + 128) & 511]; }
+  static const int* GetTable() { return kTable.entries; }
 
  private:
   struct Entries {
     int entries[512];
   };
-  static const Entries s_Table;
+  static const Entries kTable;
 };
 
 // The table entry (angle AND 511) as a float sine: the entry times 2^-16, exact in a float.
