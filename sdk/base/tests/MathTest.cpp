@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -114,6 +115,13 @@ TEST(SinTable, SixteenSixteenQuarterPoints) {
   EXPECT_EQ(CSinTable::Sin(512 + 64), CSinTable::Sin(64));
   EXPECT_EQ(CSinTable::Sin(64), 46340);  // sin 45 degrees x 65536, truncated
   EXPECT_EQ(CSinTable::Sin(320), -46340);
+}
+
+// The table is compiled in; every entry is the C library's sine of its angle, scaled and truncated.
+TEST(SinTable, EveryEntryIsTheTruncatedLibrarySine) {
+  constexpr double kPi = 3.14159265358979323846;
+  for (int i = 0; i < 512; ++i)
+    ASSERT_EQ(CSinTable::GetTable()[i], static_cast<int>(std::sin(i * 2 * kPi / 512) * 65536)) << i;
 }
 
 TEST(Matrix, MultiplyAppliesTheLeftFactorFirst) {

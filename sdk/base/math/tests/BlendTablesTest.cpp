@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 namespace {
 
+// The table holds its products from the start (compiled in), before BuildBlendTables runs.
 TEST(BlendTables, EveryEntryIsTheTruncatedProduct) {
-  BuildBlendTables();
   for (int x = 0; x < 256; ++x) {
     for (int y = 0; y < 256; ++y) {
       // x * y / 255 truncated is the largest v with 255 * v <= x * y.
@@ -17,8 +19,10 @@ TEST(BlendTables, EveryEntryIsTheTruncatedProduct) {
   }
 }
 
-TEST(BlendTables, IdentityRowZeroRowAndSymmetry) {
+TEST(BlendTables, BuildingWritesTheSameProducts) {
+  const AlphaProductRows before = g_AlphaProducts;
   BuildBlendTables();
+  EXPECT_EQ(std::memcmp(before.rows, AlphaProductTable, sizeof before.rows), 0);
   EXPECT_EQ(AlphaProductTable[128][200], 100);
   EXPECT_EQ(AlphaProductTable[100][200], 78);
   for (int y = 0; y < 256; ++y) {
