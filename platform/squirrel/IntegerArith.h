@@ -45,20 +45,26 @@ inline SQInteger WrapMul(SQInteger a, SQInteger b) {
   }
 }
 
-// Whether an ordering opcode (<, <=, >, >=) holds for a three-way comparison result.
+namespace holds_table {
+// The orders (bit 0 below, 1 equal, 2 above) each comparison holds for, three bits an opcode from
+// kOpEq on: one shift and mask decide any of them, with no branch on the opcode.
+constexpr unsigned Orders(unsigned below, unsigned equal, unsigned above) { return below | equal << 1 | above << 2; }
+constexpr unsigned kOrders = Orders(0, 1, 0) | Orders(1, 0, 1) << 3 | Orders(1, 0, 0) << 6 | Orders(1, 1, 0) << 9 |
+                             Orders(0, 0, 1) << 12 | Orders(0, 1, 1) << 15;
+static_assert(kOpNe == kOpEq + 1 && kOpLt == kOpEq + 2 && kOpLe == kOpEq + 3 && kOpGt == kOpEq + 4 && kOpGe == kOpEq + 5,
+              "the comparisons' opcodes follow ==");
+}  // namespace holds_table
+
+// Whether a comparison opcode (==, !=, <, <=, >, >=) holds for a three-way comparison result.
 [[gnu::always_inline]] inline bool OrderHolds(unsigned op, SQInteger c) {
-  switch (op) {
-    case kOpLt: return c < 0;
-    case kOpLe: return c <= 0;
-    case kOpGt: return c > 0;
-    default: return c >= 0;
-  }
+  const unsigned order = static_cast<unsigned>((c > 0) - (c < 0) + 1);
+  return (holds_table::kOrders >> (3 * (op - kOpEq) + order)) & 1;
 }
 
-// Whether a comparison opcode (==, !=, <, <=, >, >=) holds between two integers.
+// Whether a comparison opcode holds between two integers (their order as IntegerOrder gives it);
+// `==`, the commonest test, at once.
 [[gnu::always_inline]] inline bool IntegerHolds(unsigned op, SQInteger x, SQInteger y) {
   if (op == kOpEq) return x == y;
-  if (op == kOpNe) return x != y;
   return OrderHolds(op, IntegerOrder(x, y));
 }
 
