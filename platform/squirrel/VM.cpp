@@ -235,10 +235,10 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
 }
 // What the interpreter loop keeps of the running frame: its record, its slots from `this` on, and
 // its literals with their member caches. The stack and the frame list never move, so these change
-// only with the running frame: Reload() after anything that enters or leaves a frame (a call, a return, a generator
-// resumed or yielding, an error unwound to a trap) and at nothing else. The instruction pointer is
-// the loop's own, set by each of those; the frame's record is told it only where something can
-// look (SYNC_IP).
+// only with the running frame: Reload() after anything that enters or leaves a frame (a call, a
+// return, a generator resumed or yielding, an error unwound to a trap) and at nothing else. The
+// instruction pointer is the loop's own, set by each of those; the frame's record is told it only
+// where something can look (SYNC_IP).
 struct SQRunningFrame {
   SQCallInfo* ci;
   ObjectPtr* stk;
@@ -307,10 +307,10 @@ struct NestingGuard {
 #define SAVE_TOP() m_Top = sp - slots
 #define LOAD_TOP() sp = slots + m_Top
 // Makes the `n` slots from `sp` up exist (they hold null).
-#define ROOM_FOR(n)                                                                \
-  if (sp + (n) > room) {                                                           \
+#define ROOM_FOR(n)                                                                   \
+  if (sp + (n) > room) {                                                              \
     if (!GrowStack(static_cast<SQInteger>(sp - slots) + (n))) FAIL("stack overflow"); \
-    room = slots + m_Stack.size();                                                 \
+    room = slots + m_Stack.size();                                                    \
   }
 // Pushes with `store` applied to the new top slot, which holds null (`Fill(value)`, `SetBool(b)`).
 #define PUSH_AS(store) \
@@ -330,7 +330,7 @@ struct NestingGuard {
   } while (0)
 // Drops the top `n` values, clearing each slot from the top down before its value is released.
 #define POP(n) for (ObjectPtr* const to = sp - (n); sp > to;) (--sp)->Null()
-// Drops the top value, known to be one to release or not at all (a pop of one slot).
+// Drops the top value: a pop of one slot, without POP's loop.
 #define POP1() (--sp)->Null()
 #define PUSH_INTEGER(n) PUSH_AS(FillInteger(n))
 // The running frame's record learns where its instruction stands only where something can look:
@@ -379,26 +379,26 @@ struct NestingGuard {
 // The local a fused run's closing `poplocal` writes, once past the run (a store ends its run).
 #define STORED_LOCAL() stk[ip[-1].arg]
 // The debug hook hears of the frame just entered.
-#define TELL_ENTERED()                                  \
-  if (GetType(m_Debughook) != OT_NULL) [[unlikely]] {   \
-    CallDebugHook('c', ci->proto->m_FirstLine);         \
-    LOAD_TOP();                                         \
+#define TELL_ENTERED()                                \
+  if (GetType(m_Debughook) != OT_NULL) [[unlikely]] { \
+    CallDebugHook('c', ci->proto->m_FirstLine);       \
+    LOAD_TOP();                                       \
   }
 // Into the frame a call has just pushed.
-#define ENTER_FRAME()         \
-  do {                        \
-    running.Reload(*this);    \
-    ip = ci->ip;              \
-    TELL_ENTERED()            \
+#define ENTER_FRAME()      \
+  do {                     \
+    running.Reload(*this); \
+    ip = ci->ip;           \
+    TELL_ENTERED()         \
   } while (0)
 // Into the frame of script function `callee` a call has just pushed, its slots from slot `base`: its
 // parts come from what the call holds, not read back from the record just written.
-#define ENTER_CALLED(frame, callee, base)             \
-  do {                                                \
-    running.Enter(frame, base, callee);               \
-    ip = (callee)->m_Code.data();                     \
-    sp = stk + (callee)->m_Nlocals;                   \
-    TELL_ENTERED()                                    \
+#define ENTER_CALLED(frame, callee, base) \
+  do {                                    \
+    running.Enter(frame, base, callee);   \
+    ip = (callee)->m_Code.data();         \
+    sp = stk + (callee)->m_Nlocals;       \
+    TELL_ENTERED()                        \
   } while (0)
 // A call of the value in slot `fn`: a script function's frame is entered; anything else runs and
 // leaves its result in tmp, unless a native suspended the VM.
@@ -429,38 +429,38 @@ struct NestingGuard {
     }                                                                                                 \
   }
 // Back from a frame to the script frame that called it, with the value in slot `result` (or null).
-#define RETURN_FROM(result, hasValue)                                                                         \
-  if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {                   \
-    ObjectPtr *callee = stk - 1, *at = (result);                                                              \
-    PopFrame(at ? at : sp, callee); /* the slots cleared from the top down, callee last */                    \
-    running.Run(slots, ci - 1); /* the frames lie in one array: the caller's is below */                     \
-    ip = BackInCaller(*ci, callee, at, sp);                                                                   \
-    NEXT();                                                                                                   \
-  }                                                                                                           \
-  SYNC_IP();                                                                                                  \
-  SAVE_TOP();                                                                                                 \
-  if (!(ip = ReturnSlow(hasValue, ret))) return true;                                                         \
-  running.Reload(*this);                                                                                      \
-  LOAD_TOP();                                                                                                 \
+#define RETURN_FROM(result, hasValue)                                                       \
+  if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) { \
+    ObjectPtr *callee = stk - 1, *at = (result);                                            \
+    PopFrame(at ? at : sp, callee); /* the slots cleared from the top down, callee last */  \
+    running.Run(slots, ci - 1); /* the frames lie in one array: the caller's is below */    \
+    ip = BackInCaller(*ci, callee, at, sp);                                                 \
+    NEXT();                                                                                 \
+  }                                                                                         \
+  SYNC_IP();                                                                                \
+  SAVE_TOP();                                                                               \
+  if (!(ip = ReturnSlow(hasValue, ret))) return true;                                       \
+  running.Reload(*this);                                                                    \
+  LOAD_TOP();                                                                               \
   NEXT();
 // Two numbers one of which is a float (integers whose operator failed go on to its error), or
 // anything else the general way.
-#define GENERAL_ARITH(op)                                                                                         \
+#define GENERAL_ARITH(op)                                                                                        \
   if (SQFloat x = 0, y = 0; IsFloatArith(op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) && \
-                            NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                               \
-    POP1();                                                                                      \
-    TOP().SetFloat(FloatArith(op, x, y));                                                                         \
-    NEXT();                                                                                                       \
-  }                                                                                                               \
-  CHECK(Arith(op, SECOND(), TOP(), tmp));                                                                         \
-  POP1();                                                                                                          \
-  TOP() = std::move(tmp);                                                                                         \
+                            NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                             \
+    POP1();                                                                                                      \
+    TOP().SetFloat(FloatArith(op, x, y));                                                                        \
+    NEXT();                                                                                                      \
+  }                                                                                                              \
+  CHECK(Arith(op, SECOND(), TOP(), tmp));                                                                        \
+  POP1();                                                                                                        \
+  TOP() = std::move(tmp);                                                                                        \
   NEXT()
 // Each operator's own handler computes on two integers; everything else goes the general way.
 #define ARITH_OP(opcode)                                                                  \
   OP(opcode) : if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&     \
                    IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
-    POP1();                                                              \
+    POP1();                                                                               \
     TOP()._unVal.nInteger = result;                                                       \
     NEXT();                                                                               \
   }                                                                                       \
@@ -469,15 +469,15 @@ struct NestingGuard {
   OP(opcode) : {                              \
     bool r;                                   \
     CHECK(Holds(opcode, SECOND(), TOP(), r)); \
-    POP1();                                    \
+    POP1();                                   \
     TOP().SetBool(r);                         \
     NEXT();                                   \
   }
 // What a fused run's first instruction does, for values that are not the kind it was made for.
-#define PUSH_CONSTANT()                                                          \
-  do {                                                                           \
+#define PUSH_CONSTANT()                                                         \
+  do {                                                                          \
     if (in->b & kFuseFloat) PUSH_AS(SetFloat(ConstantAsFloat(in->b, in->arg))); \
-    else PUSH_INTEGER(in->arg);                                                  \
+    else PUSH_INTEGER(in->arg);                                                 \
   } while (0)
 // dup2, get: the element a compound assignment starts from, or the dup2 alone.
 #define DUP2_GET()                                           \
@@ -490,42 +490,42 @@ struct NestingGuard {
   NEXT();
 // The fused arithmetic runs, one handler for each tail (Opcodes.h). A local's: `n - 1`, `s = s + i`,
 // `(i & 255) * 3`, `x * 1.5`.
-#define LOCAL_ARITH(opcode)                                                                                                 \
-  OP(opcode) : {                                                                                                            \
-    constexpr bool store = RunHas(opcode, kPartStore);                                                                      \
-    const ObjectPtr& x = stk[in->arg];                                                                                      \
-    if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartOperand).arg, stk, y) &&          \
-                         IntegerArith(in->a, AsInteger(x), y, result) && IntegerChain<opcode>(in, result)) {                \
-      PAST_RUN(opcode);                                                                                                     \
-      if constexpr (store) STORED_LOCAL().SetInteger(result);                                                               \
-      else PUSH_INTEGER(result);                                                                                            \
-      if constexpr (store) NEXT_EXPECTING(kOpLoop); /* a loop's step; a value pushed is no statement's end */               \
-      NEXT();                                                                                                               \
-    }                                                                                                                       \
-    if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                                 \
-      PAST_RUN(opcode);                                                                                                     \
-      if constexpr (store) STORED_LOCAL().SetFloat(r);                                                                      \
-      else PUSH_AS(SetFloat(r));                                                                                           \
-      NEXT();                                                                                                               \
-    }                                                                                                                       \
-    PUSH(x);                                                                                                                \
-    NEXT();                                                                                                                 \
+#define LOCAL_ARITH(opcode)                                                                                        \
+  OP(opcode) : {                                                                                                   \
+    constexpr bool store = RunHas(opcode, kPartStore);                                                             \
+    const ObjectPtr& x = stk[in->arg];                                                                             \
+    if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartOperand).arg, stk, y) && \
+                         IntegerArith(in->a, AsInteger(x), y, result) && IntegerChain<opcode>(in, result)) {       \
+      PAST_RUN(opcode);                                                                                            \
+      if constexpr (store) STORED_LOCAL().SetInteger(result);                                                      \
+      else PUSH_INTEGER(result);                                                                                   \
+      if constexpr (store) NEXT_EXPECTING(kOpLoop); /* a loop's step; a value pushed is no statement's end */      \
+      NEXT();                                                                                                      \
+    }                                                                                                              \
+    if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                        \
+      PAST_RUN(opcode);                                                                                            \
+      if constexpr (store) STORED_LOCAL().SetFloat(r);                                                             \
+      else PUSH_AS(SetFloat(r));                                                                                   \
+      NEXT();                                                                                                      \
+    }                                                                                                              \
+    PUSH(x);                                                                                                       \
+    NEXT();                                                                                                        \
   }
 // `s + (i ^ j)`, `s = (s + (i ^ j)) & 0xFFFF`: a local and an operation on two more, at once.
-#define LOCAL_OUTER_ARITH(opcode)                                                                                        \
-  OP(opcode) : {                                                                                                         \
-    const ObjectPtr &x = stk[in->arg], &c = stk[PART(opcode, kPartKey).arg];                                             \
-    if (SQInteger y = 0, inner = 0;                                                                                      \
-        GetType(x) == OT_INTEGER && GetType(c) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartIntOperand).arg, stk, y) && \
+#define LOCAL_OUTER_ARITH(opcode)                                                                                                  \
+  OP(opcode) : {                                                                                                                   \
+    const ObjectPtr &x = stk[in->arg], &c = stk[PART(opcode, kPartKey).arg];                                                       \
+    if (SQInteger y = 0, inner = 0;                                                                                                \
+        GetType(x) == OT_INTEGER && GetType(c) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartIntOperand).arg, stk, y) &&   \
         IntegerArith(in->a, AsInteger(c), y, inner) && IntegerArith(PART(opcode, kPartOuterOp).op, AsInteger(x), inner, result) && \
-        IntegerChain<opcode>(in, result)) {                                                                              \
-      PAST_RUN(opcode);                                                                                                  \
-      if constexpr (RunHas(opcode, kPartStore)) STORED_LOCAL().SetInteger(result);                                       \
-      else PUSH_INTEGER(result);                                                                                         \
-      NEXT();                                                                                                            \
-    }                                                                                                                    \
-    PUSH(x);                                                                                                             \
-    NEXT();                                                                                                              \
+        IntegerChain<opcode>(in, result)) {                                                                                        \
+      PAST_RUN(opcode);                                                                                                            \
+      if constexpr (RunHas(opcode, kPartStore)) STORED_LOCAL().SetInteger(result);                                                 \
+      else PUSH_INTEGER(result);                                                                                                   \
+      NEXT();                                                                                                                      \
+    }                                                                                                                              \
+    PUSH(x);                                                                                                                       \
+    NEXT();                                                                                                                        \
   }
 // `(expression) op constant`, `v = (...) % 1000`
 #define CONST_ARITH(opcode)                                                                                        \
@@ -542,35 +542,35 @@ struct NestingGuard {
       NEXT();                                                                                                      \
     }                                                                                                              \
     PAST_RUN(opcode);                                                                                              \
-    if constexpr (store) STORED_LOCAL() = std::move(*--sp);                                             \
+    if constexpr (store) STORED_LOCAL() = std::move(*--sp);                                                        \
     NEXT();                                                                                                        \
   }
 // `(a + b) % 1000`, `v += a * b`
-#define STACK_ARITH(opcode)                                                                                                      \
-  OP(opcode) : {                                                                                                                 \
-    constexpr bool chain = RunHas(opcode, kPartOp2), store = RunHas(opcode, kPartStore);                                         \
-    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&                                                       \
-        IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) && IntegerChain<opcode>(in, result)) {                \
-      POP1();                                                                                                   \
-      PAST_RUN(opcode);                                                                                                          \
-      if constexpr (store) {                                                                                                     \
-        POP1();                                                                                                 \
-        STORED_LOCAL().SetInteger(result);                                                                                       \
-      } else {                                                                                                                   \
-        TOP()._unVal.nInteger = result;                                                                                          \
-      }                                                                                                                          \
-      NEXT();                                                                                                                    \
-    }                                                                                                                            \
-    if constexpr (store && !(chain)) { /* `x = a * b` on floats: straight into the local */                                      \
-      if (SQFloat x = 0, y = 0; IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&          \
-                                NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                                         \
-        POP(2);                                                                                                                  \
-        PAST_RUN(opcode);                                                                                                        \
-        STORED_LOCAL().SetFloat(FloatArith(in->a, x, y));                                                                        \
-        NEXT();                                                                                                                  \
-      }                                                                                                                          \
-    }                                                                                                                            \
-    GENERAL_ARITH(in->a);                                                                                                        \
+#define STACK_ARITH(opcode)                                                                                             \
+  OP(opcode) : {                                                                                                        \
+    constexpr bool chain = RunHas(opcode, kPartOp2), store = RunHas(opcode, kPartStore);                                \
+    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&                                              \
+        IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) && IntegerChain<opcode>(in, result)) {       \
+      POP1();                                                                                                           \
+      PAST_RUN(opcode);                                                                                                 \
+      if constexpr (store) {                                                                                            \
+        POP1();                                                                                                         \
+        STORED_LOCAL().SetInteger(result);                                                                              \
+      } else {                                                                                                          \
+        TOP()._unVal.nInteger = result;                                                                                 \
+      }                                                                                                                 \
+      NEXT();                                                                                                           \
+    }                                                                                                                   \
+    if constexpr (store && !(chain)) { /* `x = a * b` on floats: straight into the local */                             \
+      if (SQFloat x = 0, y = 0; IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) && \
+                                NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                                \
+        POP(2);                                                                                                         \
+        PAST_RUN(opcode);                                                                                               \
+        STORED_LOCAL().SetFloat(FloatArith(in->a, x, y));                                                               \
+        NEXT();                                                                                                         \
+      }                                                                                                                 \
+    }                                                                                                                   \
+    GENERAL_ARITH(in->a);                                                                                               \
   }
 // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in place,
 // as get, load, the operator and set would leave it
@@ -581,8 +581,8 @@ struct NestingGuard {
                          IntegerArith(in->a, AsInteger(*e), y, result)) {                                                   \
       e->SetInteger(result);                                                                                                \
       PAST_RUN(opcode);                                                                                                     \
-      POP1();                                                                                                                \
-      if constexpr (RunHas(opcode, kPartPop)) POP1();                                                                        \
+      POP1();                                                                                                               \
+      if constexpr (RunHas(opcode, kPartPop)) POP1();                                                                       \
       else TOP().SetInteger(result);                                                                                        \
       NEXT();                                                                                                               \
     }                                                                                                                       \
@@ -706,7 +706,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (in->arg < 0) COUNT_STEP();
         ip += in->arg;
         NEXT();
-      OP(kOpJz):  // the tested value is the top: a pop of one slot, without Pop's loop
+      OP(kOpJz):  // the tested value is the top, popped as it is tested
         if (IsFalse(TOP())) ip += in->arg;
         POP1();
         NEXT();

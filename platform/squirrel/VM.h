@@ -318,7 +318,7 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 
 inline void SQVM::LeaveFrame(bool clearSlots) {
   SQInteger clearFrom = clearSlots ? m_Callstack.Back().base - 1 : m_Top;
-  PopFrame(&m_Stack[m_Top], &m_Stack[clearFrom]);
+  PopFrame(m_Stack.data() + m_Top, m_Stack.data() + clearFrom);
   m_Top = clearFrom;
 }
 

@@ -116,6 +116,9 @@ void AfterStartInChild() {
   SendSelf(t_watchedBox->starting[1]);
   close(t_watchedBox->starting[0]);
   close(t_watchedBox->starting[1]);
+  // This process is the one watched: a start of its own (the program SDL runs for the box) is not,
+  // and would wait for ever on the lock held in this copy.
+  t_watchedBox = nullptr;
 }
 
 // The pidfd a started child handed over, or -1 when it ended or did not within the wait.
