@@ -10,6 +10,8 @@
 # ROOT is left in place for a look afterwards; remove it only once nothing is mounted below it.
 # FRESH_DEBIAN_CCACHE=DIR lends the root a compiler cache (bind-mounted as its /root/.cache/ccache):
 # what is tried stays the same (packages, configuration, builds, tests), only compiling is faster.
+# FRESH_DEBIAN_CHECKOUT=PATH clones into that absolute path inside the root instead of
+# /root/Velmora: a newcomer's folder may be long and hold blanks and Japanese.
 set -euo pipefail
 
 usage() { echo "usage: $0 ROOT [REVISION]" >&2; exit 2; }
@@ -24,7 +26,11 @@ if [ -e "$root" ] && [ -n "$(ls -A "$root")" ]; then
   echo "$0: $root is not empty: give a new folder" >&2
   exit 1
 fi
-project=/root/Velmora
+project=${FRESH_DEBIAN_CHECKOUT:-/root/Velmora}
+case $project in
+  /*) ;;
+  *) echo "$0: FRESH_DEBIAN_CHECKOUT must be an absolute path" >&2; exit 2 ;;
+esac
 
 step() { echo; echo "=== $(date -u +%H:%M:%S) $*"; }
 trap 'echo "$0: stopped: line $LINENO failed" >&2' ERR
@@ -104,6 +110,7 @@ if [ -n "${FRESH_DEBIAN_CCACHE:-}" ]; then
 fi
 
 step "cloning $source_dir at $commit into $root$project"
+mkdir -p "$(dirname "$root$project")"
 git clone --quiet --no-checkout "$source_dir" "$root$project"
 git -C "$root$project" fetch --quiet "$source_dir" "$commit"
 git -C "$root$project" checkout --quiet --detach "$commit"
@@ -117,7 +124,7 @@ in_root() { # log, command...
     if [ -n "${!name:-}" ]; then keep+=("$name=${!name}"); fi
   done
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM=dumb "${keep[@]}" /bin/bash -c "cd $project && $*" 2>&1 | tee "$log"
+    LANG=C.UTF-8 TERM=dumb "${keep[@]}" /bin/bash -c "cd $(printf '%q' "$project") && $*" 2>&1 | tee "$log"
   return "${PIPESTATUS[0]}"
 }
 
