@@ -62,7 +62,7 @@ function checkLinks(file, libraries,   t, count, tokens, i, item) {
     if ((file in wholeLinkOf && item == t) || mayUse(t, targetLayer[item]))
       continue
     print describeTarget(t) " links " describeTarget(item) " once its links are resolved" \
-          (file in wholeLinkOf ? " (in " file ")" : "")
+          (file in wholeLinkOf ? " (" t "_links)" : "")
   }
 }
 
