@@ -4,7 +4,8 @@
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DWORK=<folder of the graph's tables> -P LayerGraphCheck.cmake
 # Fails naming each link, source and weak reference that crosses the table.
 cmake_minimum_required(VERSION 3.25)
-file(STRINGS "${WORK}/targets.txt" targets)
+file(READ "${WORK}/targets.txt" targets)  # a path's bytes as they are, whatever its characters
+string(REGEX MATCHALL "[^\n]+" targets "${targets}")
 set(symbols "")
 foreach(row IN LISTS targets)
   if(NOT row MATCHES "^library\t([^\t]+)\t.*\t([^\t]+)$")
