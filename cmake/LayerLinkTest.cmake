@@ -10,9 +10,10 @@
 # (`layer_graph`) stops at each upward link the configuration cannot see (through an INTERFACE
 # library no layer places, a generator expression, the archive's path: each to a library that does
 # not stand on the linking one, as a cycle would stop CMake itself), a source of another folder and
-# a weak prototype of a later layer's function, all in one build.
-#   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -DGENERATOR=<generator>
-#         -DCXX=<compiler> [-DLINK_OPTIONS=<options>] -P LayerLinkTest.cmake
+# a weak prototype of a later layer's function, all in one build. The tree is built with Ninja,
+# whose build the graph check reads, whatever the calling build's generator.
+#   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -DCXX=<compiler> [-DLINK_OPTIONS=<options>]
+#         -P LayerLinkTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(tree "${BUILD}/layerlink")
 set(build "${tree}/build")
@@ -97,7 +98,7 @@ function(step what failing expected)
   endif()
 endfunction()
 
-set(configure "${CMAKE_COMMAND}" -S "${tree}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX}")
+set(configure "${CMAKE_COMMAND}" -S "${tree}" -B "${build}" -G Ninja "-DCMAKE_CXX_COMPILER=${CXX}")
 set(make "${CMAKE_COMMAND}" --build "${build}")
 set(bottom "bottom of bottom [(]layer 1, bottom[)]")
 set(low "parts_low of parts/low [(]layer 2, low[)]")
