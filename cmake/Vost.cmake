@@ -41,15 +41,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/LayerTable.cmake)
 vost_read_layer_table()
 
 # vost_library(NAME [DEPS lib...] [NO_UNITY file...] [SHARDS n])
-# One library per folder: every .cpp below the folder, except tests/ folders and
-# sub-folders that are libraries of their own. Tests in any tests/ folder below it
-# become one test program, registered with CTest. NO_UNITY: the files, library's or tests',
-# compiled on their own in a unity build. SHARDS: see vost_add_test_entries.
+# One library per folder, named after it: every .cpp below the folder, except tests/ folders and
+# sub-folders that are libraries of their own. It links the libraries of the layers its own stands
+# on (cmake/Layers.txt, vost_layer_links); DEPS: libraries from outside the tree only. Tests in any
+# tests/ folder below it become one test program, registered with CTest. NO_UNITY: the files,
+# library's or tests', compiled on their own in a unity build. SHARDS: see vost_add_test_entries.
 function(vost_library name)
   cmake_parse_arguments(V "" "SHARDS" "DEPS;NO_UNITY" ${ARGN})
   vost_folder_sources(sources tests "${V_NO_UNITY}")
-  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
-  vost_add_library(${name} library ${folder} "${sources}" "${V_DEPS}")
+  file(RELATIVE_PATH folder "${VOST_LAYER_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  vost_layer_of("${folder}" layer)
+  vost_layer_links("${layer}" below)
+  vost_add_library(${name} library "${folder}" "${sources}" "${below}" "${V_DEPS}")
   set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
   vost_add_test_program(${name} "${tests}" "${V_SHARDS}")
   set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
@@ -58,9 +61,10 @@ endfunction()
 # vost_layered_library(NAME [DEPS lib...] [NO_UNITY file...] [SHARDS n])
 # A folder whose sub-folders the layer table places in layers of their own (the game, the game
 # library): one library per layer, NAME_<its folders' names>, of the sources of that layer's
-# folders, linking the library of the layer below it (the lowest links DEPS), so that the linker
-# refuses a call into a later layer (vost_link_check). NAME brings in every layer, for programs
-# that use the whole; the tests of every layer form one test program, NAME_tests.
+# folders, linking the libraries of the layers it stands on (vost_layer_links; DEPS: libraries
+# from outside the tree), so that the linker refuses a call into a later layer (vost_link_check).
+# NAME brings in every layer, for programs that use the whole; the tests of every layer form one
+# test program, NAME_tests.
 function(vost_layered_library name)
   cmake_parse_arguments(V "" "SHARDS" "DEPS;NO_UNITY" ${ARGN})
   vost_folder_sources(sources tests "${V_NO_UNITY}")
@@ -80,7 +84,6 @@ function(vost_layered_library name)
   endforeach()
   list(REMOVE_DUPLICATES layers)
   list(SORT layers COMPARE NATURAL)
-  set(below "${V_DEPS}")
   set(parts "")
   foreach(layer IN LISTS layers)
     list(REMOVE_DUPLICATES layer_${layer}_folders)
@@ -90,9 +93,8 @@ function(vost_layered_library name)
       get_filename_component(leaf ${owner} NAME)
       string(APPEND part _${leaf})
     endforeach()
-    list(GET layer_${layer}_folders 0 partFolder)
-    vost_add_library(${part} library ${partFolder} "${layer_${layer}_sources}" "${below}")
-    set(below ${part})
+    vost_layer_links(${layer} below)
+    vost_add_library(${part} library "${layer_${layer}_folders}" "${layer_${layer}_sources}" "${below}" "${V_DEPS}")
     list(APPEND parts ${part})
   endforeach()
   add_library(${name} INTERFACE)
@@ -146,20 +148,23 @@ function(vost_folder_sources sources_out tests_out no_unity)
   set(${tests_out} ${tests} PARENT_SCOPE)
 endfunction()
 
-# Library NAME of `sources` (none: a folder with headers only so far) in the layer of `folder`,
-# linking `deps` and checked against the table (vost_check_layer_links, vost_link_check). KIND as
-# vost_place_in_layer takes it.
-function(vost_add_library name kind folder sources deps)
+# Library NAME of `sources` (none: a folder with headers only so far) in the layer of `folders`
+# (the first's; a layer's library of a split folder has several), linking the tree's libraries
+# `below` and the outside libraries `outside`, checked against the table (vost_check_layer_links,
+# vost_link_check, vost_check_layer_graph). KIND as vost_place_in_layer takes it.
+function(vost_add_library name kind folders sources below outside)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC ${deps} Threads::Threads)
+    target_link_libraries(${name} PUBLIC ${below} ${outside} Threads::Threads)
     vost_unity_build(${name})
     vost_link_check(${name})
   else()
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${deps} Threads::Threads)
+    target_link_libraries(${name} INTERFACE ${below} ${outside} Threads::Threads)
   endif()
-  vost_place_in_layer(${name} ${kind} ${folder})
+  list(GET folders 0 folder)
+  vost_place_in_layer(${name} ${kind} "${folder}")
+  set_target_properties(${name} PROPERTIES VOST_OWN_FOLDERS "${folders}" VOST_OUTSIDE_LINKS "${outside}")
 endfunction()
 
 # The test program NAME_tests of `tests` (none: no program) for library NAME, with its CTest
@@ -188,8 +193,8 @@ endfunction()
 function(vost_testing_library name)
   cmake_parse_arguments(V "" "OF" "SOURCES;DEPS" ${ARGN})
   list(TRANSFORM V_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  vost_add_library(${name} tests ${folder} "${V_SOURCES}" "${V_OF};${V_DEPS}")
+  file(RELATIVE_PATH folder "${VOST_LAYER_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  vost_add_library(${name} tests "${folder}" "${V_SOURCES}" "${V_OF}" "${V_DEPS}")
   if(TARGET ${V_OF}_tests)
     get_target_property(tests ${V_OF}_tests SOURCES)
     list(REMOVE_ITEM tests ${V_SOURCES})
