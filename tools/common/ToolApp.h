@@ -16,6 +16,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -44,10 +45,10 @@ inline bool NoteWritten(bool written) {
 // True when files were written and none failed; else a line on stderr.
 inline bool WroteAllAskedFor() {
   if (Written().failed > 0) {
-    std::fprintf(stderr, "%d file(s) not written\n", Written().failed.load());
+    Tell(std::to_string(Written().failed.load()) + " file(s) not written");
     return false;
   }
-  if (Written().written == 0) std::fprintf(stderr, "nothing written\n");
+  if (Written().written == 0) Tell("nothing written");
   return Written().written > 0;
 }
 
@@ -66,7 +67,7 @@ inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& file
         return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, path);
       },
       why);
-  if (!written) std::fprintf(stderr, "%s\n", why.c_str());
+  if (!written) Tell(why);
   return written;
 }
 
@@ -113,8 +114,10 @@ inline int LargestFrameSide() {
   return known ? int(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight)) : kFallback;
 }
 
-// The window size `--size W H` asks for, each side from 64 up to the largest the device draws
-// (refused above it); the given size without it.
+// The window size `--size W H` asks for, each side from 64 up to the largest the device draws;
+// the given size without it. A size outside is refused as a wrong argument; a device whose
+// largest side is below the least, or below the given size when none is asked, ends the program
+// with 1, saying so.
 struct WindowSize {
   int width, height;
 };
@@ -122,11 +125,23 @@ inline WindowSize SizeOption(const CToolArguments& arguments, WindowSize fallbac
   constexpr int kLeast = 64;
   const WindowSize asked{arguments.Count("--size", 0, fallback.width), arguments.Count("--size", 1, fallback.height)};
   const int largest = LargestFrameSide();
-  if (asked.width > largest || asked.height > largest)
-    arguments.Refuse("--size takes at most " + std::to_string(largest) + " " + std::to_string(largest) +
+  const std::string limit = std::to_string(largest) + (std::getenv("VOST_D3D8_MAX_TEXTURE") ? " (VOST_D3D8_MAX_TEXTURE)" : "");
+  if (largest < kLeast) {
+    Tell("the device's largest texture side, " + limit + ", is no frame size: it draws " + std::to_string(kLeast) +
+         " x " + std::to_string(kLeast) + " at least");
+    std::exit(1);
+  }
+  const bool fits = std::min(asked.width, asked.height) >= kLeast && std::max(asked.width, asked.height) <= largest;
+  if (!fits && !arguments.Has("--size")) {
+    Tell("the device's largest texture side, " + limit + ", is below the size drawn without --size, " +
+         std::to_string(fallback.width) + " x " + std::to_string(fallback.height) + ": give a smaller --size");
+    std::exit(1);
+  }
+  if (!fits)
+    arguments.Refuse("--size takes each side from " + std::to_string(kLeast) + " up to " + std::to_string(largest) +
                      ", the largest frame the device draws, not " + std::to_string(asked.width) + " " +
                      std::to_string(asked.height));
-  return {std::max(kLeast, asked.width), std::max(kLeast, asked.height)};
+  return asked;
 }
 
 // A window of the given title and client size running `Frame` (constructed from the options).

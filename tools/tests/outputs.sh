@@ -60,5 +60,19 @@ for picture in install1.bmp finish.bmp; do
   [ "$(head -c 2 "$scratch/dist/sample/$picture" 2>/dev/null)" = BM ] ||
     { echo "FAIL: dist/sample/$picture is no BMP picture"; failures=$((failures + 1)); }
 done
+# A game folder laid out again: the loose copies an older layout left of the data beside an
+# archive go, a writer's own loose files there (a talk compiled into scr/) stay.
+expect 0 "makedemodata --game" "$makedemodata" data --game game
+copy=$(cd "$scratch/data/scr" && ls | head -1)
+mkdir -p "$scratch/game/scr" && cp "$scratch/data/scr/$copy" "$scratch/game/scr/" && printf 'mine' >"$scratch/game/scr/mine.txt"
+expect 0 "makedemodata --game again" "$makedemodata" data --game game
+[ "$(cat "$scratch/game/scr/mine.txt" 2>/dev/null)" = mine ] || { echo "FAIL: the writer's game/scr/mine.txt was removed"; failures=$((failures + 1)); }
+[ ! -e "$scratch/game/scr/$copy" ] || { echo "FAIL: the older layout's game/scr/$copy was left"; failures=$((failures + 1)); }
+# A device whose largest texture is below the least frame, or below the size drawn without
+# --size, is named with its limit.
+(cd "$scratch" && VOST_D3D8_MAX_TEXTURE=0 "$sceneframes" small >/dev/null 2>"$scratch/log")
+[ $? -eq 1 ] && grep -q 'VOST_D3D8_MAX_TEXTURE' "$scratch/log" || { echo "FAIL: a largest texture of 0 was not refused"; failures=$((failures + 1)); }
+(cd "$scratch" && VOST_D3D8_MAX_TEXTURE=320 "$sceneframes" small >/dev/null 2>"$scratch/log")
+[ $? -eq 1 ] && grep -q 'below the size drawn without --size, 640 x 480' "$scratch/log" || { echo "FAIL: a largest texture below the default size was not said"; failures=$((failures + 1)); }
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <stdexcept>
@@ -93,6 +96,48 @@ TEST_F(OutputFileTest, AFileIsReplacedWholeOrNotAtAll) {
 }
 
 // A file of the same bytes is kept as it was (its time too), so nothing built from it is redone.
+// A temporary that a process which has ended left beside a target goes when the target is written
+// again; one of a running process, and one of another target, stay.
+TEST_F(OutputFileTest, TemporariesOfEndedProcessesGoWhenTheirTargetIsWritten) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(ended, ::waitpid(ended, nullptr, 0));
+  const fs::path stale = root / (".~" + std::to_string(ended) + "-0-out.bin");
+  const fs::path live = root / (".~" + std::to_string(getppid()) + "-0-out.bin");
+  const fs::path other = root / (".~" + std::to_string(ended) + "-1-other.bin");
+  for (const fs::path& path : {stale, live, other}) Put(path, "half");
+  std::string why;
+  ASSERT_TRUE(WriteOutputBytes(root / "out.bin", "new", why)) << why;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+// SIGTERM or Ctrl-C in the middle of a write ends the program by that signal with its temporary
+// removed and the target as it was.
+TEST_F(OutputFileTest, ASignalMidWriteTakesTheTemporaryAway) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    Put(root / "out.bin", "old");
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      std::string why;
+      // The write goes on until the signal ends the process, as a long one would.
+      WriteOutput(root / "out.bin", [](const std::string&) { for (;;) ::pause(); return false; }, why);
+      ::_exit(3);
+    }
+    // Once its temporary is there, the writer is in the middle of its write.
+    for (int wait = 0; wait < 500 && Entries() < 2; ++wait) ::usleep(10000);
+    ASSERT_EQ(2u, Entries());
+    ::kill(writer, signal);
+    int status = 0;
+    ASSERT_EQ(writer, ::waitpid(writer, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(1u, Entries());
+    EXPECT_EQ("old", Get(root / "out.bin"));
+  }
+}
+
 TEST_F(OutputFileTest, SameBytesAreKeptWhenAsked) {
   const fs::path place = root / "out.bin";
   Put(place, "same");
