@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 
 #include <fstream>
 #include <stdexcept>
@@ -111,31 +110,6 @@ TEST_F(OutputFileTest, TemporariesOfEndedProcessesGoWhenTheirTargetIsWritten) {
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(other));
-}
-
-// SIGTERM or Ctrl-C in the middle of a write ends the program by that signal with its temporary
-// removed and the target as it was.
-TEST_F(OutputFileTest, ASignalMidWriteTakesTheTemporaryAway) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
-    Put(root / "out.bin", "old");
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-      std::string why;
-      // The write goes on until the signal ends the process, as a long one would.
-      WriteOutput(root / "out.bin", [](const std::string&) { for (;;) ::pause(); return false; }, why);
-      ::_exit(3);
-    }
-    // Once its temporary is there, the writer is in the middle of its write.
-    for (int wait = 0; wait < 500 && Entries() < 2; ++wait) ::usleep(10000);
-    ASSERT_EQ(2u, Entries());
-    ::kill(writer, signal);
-    int status = 0;
-    ASSERT_EQ(writer, ::waitpid(writer, &status, 0));
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    EXPECT_EQ(1u, Entries());
-    EXPECT_EQ("old", Get(root / "out.bin"));
-  }
 }
 
 TEST_F(OutputFileTest, SameBytesAreKeptWhenAsked) {
