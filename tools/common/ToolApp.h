@@ -24,6 +24,7 @@ namespace ToolApp {
 
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+namespace Graphics2D = VostGameSDK4th::Base::Graphics::Graphics2D;
 
 // The files the program was asked for, counted as they are written or fail, so that its exit
 // code says whether it wrote them.
@@ -52,6 +53,16 @@ inline bool WroteAllAskedFor() {
   return Written().written > 0;
 }
 
+// A picture into the BMP file `fileName`, as WriteOutput makes one, not counted; false with a line
+// on stderr naming the file and why when it is not written.
+inline bool WriteSurfaceBmp(Graphics2D::ISurface* surface, const std::string& fileName) {
+  std::string why;
+  const bool written =
+      WriteOutput(fileName, [surface](const std::string& path) { return Graphics2D::ISurface::SaveBmp(surface, path); }, why);
+  if (!written) Tell(why);
+  return written;
+}
+
 // A surface of the device through a system-memory copy into a BMP file, not counted; false with a
 // line on stderr naming the file when it is not written.
 inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& fileName) {
@@ -60,15 +71,7 @@ inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& file
   const SIZE size = source.GetSize();
   if (!copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy)) return false;
   if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy)) return false;
-  std::string why;
-  const bool written = WriteOutput(
-      fileName,
-      [&copy](const std::string& path) {
-        return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, path);
-      },
-      why);
-  if (!written) Tell(why);
-  return written;
+  return WriteSurfaceBmp(&copy, fileName);
 }
 
 // A surface of the device into a BMP file, counted as a file asked for.
