@@ -36,8 +36,9 @@ class CCgManFramesFrame {
 
   void Run() {
     const std::string data = m_Options.out + "/data";
-    if (!DemoData::WriteDemoData(data, "") || !SetCurrentDirectoryA(data.c_str())) {
-      std::fprintf(stderr, "the demo data could not be written to %s\n", data.c_str());
+    std::string why;
+    if (!DemoData::WriteDemoData(data, "", why) || !SetCurrentDirectoryA(data.c_str())) {
+      ToolApp::Tell(why.empty() ? data + ": cannot be entered" : why);
       return;
     }
     G3D::CDirect3DDrawFrame drawFrame;

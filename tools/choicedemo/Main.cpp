@@ -154,7 +154,7 @@ class CChoiceDemoFrame : public AppFrame::CAppFrame {
             ToolApp::WriteOutputBytes(name, std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()), why)))
       std::printf("%s: %.1f s mixed\n", name.c_str(), double(mixed.size() / 2) / 44100.0);
     else
-      std::fprintf(stderr, "%s\n", why.c_str());
+      ToolApp::Tell(why);
   }
 
   const Options& m_Options;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,11 +17,17 @@
 #include <string_view>
 #include <system_error>
 
+#include "tools/common/TemporaryFiles.h"
 #include "tools/common/WholeFile.h"
 
 namespace ToolApp {
 
 namespace fs = std::filesystem;
+
+// "PROGRAM: what" on stderr: every refusal names the program that makes it.
+inline void Tell(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
+}
 
 // What a path holds, as a person says it.
 inline const char* KindName(fs::file_type type) {
@@ -61,6 +68,14 @@ inline std::string OutputRefusal(const fs::path& path) {
   return KindRefusal(path, status);
 }
 
+// Why `output` cannot be written by a run that reads `input`: it is that very file, by whatever
+// name or link it is reached; "" when it is another or not there.
+inline std::string SameFileRefusal(const fs::path& input, const fs::path& output) {
+  std::error_code error;
+  if (!fs::exists(output, error) || !fs::equivalent(input, output, error) || error) return "";
+  return output.string() + ": is " + input.string() + ", the file read: the output would replace it";
+}
+
 // Whether a target whose bytes the new file repeats is left alone (its time unchanged).
 enum class SameBytes { kReplace, kKeep };
 
@@ -73,14 +88,21 @@ class CTemporaryBeside {
     static std::atomic<unsigned> writes{0};
     // The target's name ends it: a writer may choose the format by the extension.
     const std::string stem = ".~" + std::to_string(getpid()) + "-";
+    CStaleTemporaries::Get().RemoveFor(target);
     for (int attempt = 0; attempt < 100 && m_Path.empty(); ++attempt) {
       const fs::path path = target.parent_path() / (stem + std::to_string(writes++) + "-" + target.filename().string());
+      // Known to the signals' handler before it is there: a signal never leaves it behind.
+      CLiveTemporaries::Get().Add(path);
       const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int openError = errno;
       if (file >= 0) {
         m_Path = path;
         m_Made = ::close(file) == 0;
-      } else if (errno != EEXIST) {
-        m_Error = std::strerror(errno);
+        continue;
+      }
+      CLiveTemporaries::Get().Remove(path);
+      if (openError != EEXIST) {
+        m_Error = std::strerror(openError);
         return;
       }
     }
@@ -88,8 +110,10 @@ class CTemporaryBeside {
   CTemporaryBeside(const CTemporaryBeside&) = delete;
   CTemporaryBeside& operator=(const CTemporaryBeside&) = delete;
   ~CTemporaryBeside() {
+    if (m_Path.empty()) return;
     std::error_code ignored;
-    if (!m_Path.empty()) fs::remove(m_Path, ignored);
+    fs::remove(m_Path, ignored);
+    CLiveTemporaries::Get().Remove(m_Path);
   }
 
   bool Made() const { return m_Made; }
@@ -101,6 +125,7 @@ class CTemporaryBeside {
       m_Error = std::strerror(errno);
       return false;
     }
+    CLiveTemporaries::Get().Remove(m_Path);
     m_Path.clear();
     return true;
   }
@@ -110,6 +135,14 @@ class CTemporaryBeside {
   bool m_Made = false;
   std::string m_Error = "no free temporary name";
 };
+
+// " (REASON)" for an error of the disk itself the writer's last failed call left (a full disk,
+// say), which the writer does not report; "" for any other, which may be left over from a probe.
+inline std::string DiskReason(int error) {
+  for (const int disk : {ENOSPC, EDQUOT, EIO, EFBIG, EROFS})
+    if (error == disk) return std::string(" (") + std::strerror(error) + ")";
+  return "";
+}
 
 inline bool SameFileBytes(const fs::path& first, const fs::path& second) {
   std::error_code error;
@@ -133,8 +166,9 @@ inline bool WriteOutput(const fs::path& target, const std::function<bool(const s
     why = target.string() + ": cannot be written (" + temporary.Error() + ")";
     return false;
   }
+  errno = 0;
   if (!write(temporary.Path().string())) {
-    why = target.string() + ": cannot be written";
+    why = target.string() + ": cannot be written" + detail::DiskReason(errno);
     return false;
   }
   // Checked again as late as can be: a link or folder put there meanwhile is not replaced.

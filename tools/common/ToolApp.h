@@ -16,6 +16,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,7 @@ namespace ToolApp {
 
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+namespace Graphics2D = VostGameSDK4th::Base::Graphics::Graphics2D;
 
 // The files the program was asked for, counted as they are written or fail, so that its exit
 // code says whether it wrote them.
@@ -44,11 +46,21 @@ inline bool NoteWritten(bool written) {
 // True when files were written and none failed; else a line on stderr.
 inline bool WroteAllAskedFor() {
   if (Written().failed > 0) {
-    std::fprintf(stderr, "%d file(s) not written\n", Written().failed.load());
+    Tell(std::to_string(Written().failed.load()) + " file(s) not written");
     return false;
   }
-  if (Written().written == 0) std::fprintf(stderr, "nothing written\n");
+  if (Written().written == 0) Tell("nothing written");
   return Written().written > 0;
+}
+
+// A picture into the BMP file `fileName`, as WriteOutput makes one, not counted; false with a line
+// on stderr naming the file and why when it is not written.
+inline bool WriteSurfaceBmp(Graphics2D::ISurface* surface, const std::string& fileName) {
+  std::string why;
+  const bool written =
+      WriteOutput(fileName, [surface](const std::string& path) { return Graphics2D::ISurface::SaveBmp(surface, path); }, why);
+  if (!written) Tell(why);
+  return written;
 }
 
 // A surface of the device through a system-memory copy into a BMP file, not counted; false with a
@@ -59,15 +71,7 @@ inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& file
   const SIZE size = source.GetSize();
   if (!copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy)) return false;
   if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy)) return false;
-  std::string why;
-  const bool written = WriteOutput(
-      fileName,
-      [&copy](const std::string& path) {
-        return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, path);
-      },
-      why);
-  if (!written) std::fprintf(stderr, "%s\n", why.c_str());
-  return written;
+  return WriteSurfaceBmp(&copy, fileName);
 }
 
 // A surface of the device into a BMP file, counted as a file asked for.
@@ -113,8 +117,10 @@ inline int LargestFrameSide() {
   return known ? int(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight)) : kFallback;
 }
 
-// The window size `--size W H` asks for, each side from 64 up to the largest the device draws
-// (refused above it); the given size without it.
+// The window size `--size W H` asks for, each side from 64 up to the largest the device draws;
+// the given size without it. A size outside is refused as a wrong argument; a device whose
+// largest side is below the least, or below the given size when none is asked, ends the program
+// with 1, saying so.
 struct WindowSize {
   int width, height;
 };
@@ -122,11 +128,23 @@ inline WindowSize SizeOption(const CToolArguments& arguments, WindowSize fallbac
   constexpr int kLeast = 64;
   const WindowSize asked{arguments.Count("--size", 0, fallback.width), arguments.Count("--size", 1, fallback.height)};
   const int largest = LargestFrameSide();
-  if (asked.width > largest || asked.height > largest)
-    arguments.Refuse("--size takes at most " + std::to_string(largest) + " " + std::to_string(largest) +
+  const std::string limit = std::to_string(largest) + (std::getenv("VOST_D3D8_MAX_TEXTURE") ? " (VOST_D3D8_MAX_TEXTURE)" : "");
+  if (largest < kLeast) {
+    Tell("the device's largest texture side, " + limit + ", is no frame size: it draws " + std::to_string(kLeast) +
+         " x " + std::to_string(kLeast) + " at least");
+    std::exit(1);
+  }
+  const bool fits = std::min(asked.width, asked.height) >= kLeast && std::max(asked.width, asked.height) <= largest;
+  if (!fits && !arguments.Has("--size")) {
+    Tell("the device's largest texture side, " + limit + ", is below the size drawn without --size, " +
+         std::to_string(fallback.width) + " x " + std::to_string(fallback.height) + ": give a smaller --size");
+    std::exit(1);
+  }
+  if (!fits)
+    arguments.Refuse("--size takes each side from " + std::to_string(kLeast) + " up to " + std::to_string(largest) +
                      ", the largest frame the device draws, not " + std::to_string(asked.width) + " " +
                      std::to_string(asked.height));
-  return {std::max(kLeast, asked.width), std::max(kLeast, asked.height)};
+  return asked;
 }
 
 // A window of the given title and client size running `Frame` (constructed from the options).

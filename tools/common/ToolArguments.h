@@ -84,7 +84,7 @@ inline std::filesystem::path OutFolder(const std::string& out) {
   if (!error) fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder)) {
     const std::string why = error ? error.message() : std::string("it is ") + KindName(fs::status(folder, error).type());
-    std::fprintf(stderr, "%s: the folder cannot be made (%s)\n", out.c_str(), why.c_str());
+    Tell(out + ": the folder cannot be made (" + why + ")");
     std::exit(1);
   }
   if (!missing.empty()) MadeFolders().push_back(missing);
@@ -102,7 +102,7 @@ inline std::string StartedInPath(const std::string& file) {
 inline std::string OutFile(const std::string& file) {
   if (file.empty()) return file;
   if (const std::string why = OutputRefusal(file); !why.empty()) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    Tell(why);
     std::exit(1);
   }
   const std::filesystem::path path = std::filesystem::absolute(file);

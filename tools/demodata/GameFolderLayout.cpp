@@ -30,6 +30,30 @@ bool CopyIfChanged(const fs::path& from, const fs::path& to, std::string& error)
   return ToolApp::CopyOutput(from, to, error, ToolApp::SameBytes::kKeep);
 }
 
+// The loose copies an older layout left of the data's files in `loose` (the game's folder of that
+// name), which would stand beside the archive: plain files holding the data's bytes under the
+// data's name. Anything else there (a talk a writer compiled into scr/, say, which the game reads
+// before the archive) stays, and so do the folders holding it.
+void RemoveOlderLooseCopies(const fs::path& data, const fs::path& loose) {
+  std::error_code error;
+  if (fs::symlink_status(loose, error).type() != fs::file_type::directory) return;
+  std::vector<fs::path> folders;
+  for (fs::recursive_directory_iterator it(loose, error), end; !error && it != end; it.increment(error)) {
+    const fs::path relative = it->path().lexically_relative(loose);
+    std::error_code kind;
+    const fs::file_type type = it->symlink_status(kind).type();
+    if (type == fs::file_type::directory) folders.push_back(it->path());
+    if (type == fs::file_type::regular && fs::is_regular_file(data / relative, kind) &&
+        ToolApp::detail::SameFileBytes(it->path(), data / relative))
+      fs::remove(it->path(), kind);
+  }
+  // The deepest first: a folder the copies alone filled goes with them.
+  folders.push_back(loose);
+  std::sort(folders.rbegin(), folders.rend());
+  for (const fs::path& folder : folders)
+    if (fs::is_empty(folder, error)) fs::remove(folder, error);
+}
+
 }  // namespace
 
 bool LayOutGameFolder(const std::string& data, const std::string& game, std::string& error) {
@@ -58,9 +82,7 @@ bool LayOutGameFolder(const std::string& data, const std::string& game, std::str
           target.string() + ".pak",
           [&](const std::string& path) { return (packed = VostGameSDK4th::Tools::PackFolder(entry, path)).ok; }, error);
       if (!packed.ok && !packed.error.empty()) error = packed.error;
-      // A loose copy left by an older layout would stand beside the archive.
-      std::error_code ignored;
-      fs::remove_all(target, ignored);
+      RemoveOlderLooseCopies(entry, target);
     }
     if (!ok) {
       if (error.empty()) error = "cannot lay out " + target.string();

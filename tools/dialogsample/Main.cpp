@@ -48,7 +48,7 @@ bool WriteBmp(const std::string& path, const std::vector<uint32_t>& pixels, int 
   }
   std::string why;
   if (ToolApp::WriteOutputBytes(path, bytes, why)) return true;
-  std::fprintf(stderr, "%s\n", why.c_str());
+  ToolApp::Tell(why);
   return false;
 }
 
@@ -76,7 +76,7 @@ constexpr char kUsage[] =
 static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 2, {});
   const std::string seconds = arguments.Plain(1);
-  if (!seconds.empty() && !ToolApp::IsCount(seconds)) arguments.Refuse("SECONDS is a whole number from 1 up");
+  if (!seconds.empty() && !ToolApp::IsCount(seconds)) arguments.Refuse("SECONDS takes a whole number from 1 up, not \"" + seconds + "\"");
   const std::string shotFile = ToolApp::OutFile(arguments.Plain(0));
   HINSTANCE module = GetModuleHandleA(nullptr);
   VostRegisterBitmapResource(module, kPictureId, RampPicture(40, 40));

@@ -176,7 +176,7 @@ static int ToolMain(int argc, char** argv) {
   DemoOptions options;
   options.image = ToolApp::StartedInPath(arguments.Value("--image"));
   if (!options.image.empty() && !std::ifstream(options.image)) {
-    std::fprintf(stderr, "%s: cannot be read\n", arguments.Value("--image").c_str());
+    ToolApp::Tell(arguments.Value("--image") + ": cannot be read");
     return 1;
   }
   options.shot = ToolApp::OutFile(arguments.Value("--shot"));

@@ -167,11 +167,11 @@ static int ToolMain(int argc, char** argv) {
   const std::filesystem::path base = out / "base.ini";
   std::string why;
   if (!ToolApp::WriteOutputBytes(base, "AppName VelmoraFrontRun\r\nUserDataDirectory Tolbin\\Velmora\r\nFPS 60\r\n", why)) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    ToolApp::Tell(why);
     return 1;
   }
-  if (!DemoData::WriteDemoData(data.string(), base.string())) {
-    std::fprintf(stderr, "the demo data could not be written to %s\n", data.string().c_str());
+  if (!DemoData::WriteDemoData(data.string(), base.string(), why)) {
+    ToolApp::Tell(why);
     return 1;
   }
   g_Out = out.string();

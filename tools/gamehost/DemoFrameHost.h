@@ -156,8 +156,8 @@ bool HostDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run, co
 // line on stderr, when the data or the device is missing.
 template <class Run>
 bool RunDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
-  if (!DemoData::WriteDemoData(out, "")) {
-    std::fprintf(stderr, "the demo data could not be written to %s\n", out.c_str());
+  if (std::string why; !DemoData::WriteDemoData(out, "", why)) {
+    ToolApp::Tell(why);
     return false;
   }
   return HostDemoFrame(app, out, run);

@@ -24,13 +24,10 @@ template <class Frame>
 int RunDemoFrames(const std::filesystem::path& out, const char* name, int width, int height,
                   const std::string& ownFiles = "") {
   const std::filesystem::path data = out / "data";
-  if (!DemoData::WriteDemoData(data.string(), "")) {
-    std::fprintf(stderr, "the demo data could not be written to %s\n", data.string().c_str());
-    return 1;
-  }
   std::string error;
-  if (!ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, data.string(), error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (!DemoData::WriteDemoData(data.string(), "", error) ||
+      (!ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, data.string(), error))) {
+    Tell(error);
     return 1;
   }
   // The settings are read from the folder the program runs in, before the window opens.

@@ -115,7 +115,7 @@ static int ToolMain(int argc, char** argv) {
   // PREFIX begins the shots' names: a folder of that name is no file in their way.
   const std::string shots = ToolApp::StartedInPath(arguments.Value("--shots", 0, "movie"));
   if (const std::string why = movie.empty() ? "" : ToolApp::InputRefusal(movie); !why.empty()) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    ToolApp::Tell(why);
     return 1;
   }
   if (!movie.empty()) ToolApp::OutFolder(std::filesystem::path(shots).parent_path().string());
@@ -129,7 +129,7 @@ static int ToolMain(int argc, char** argv) {
     recipe.audioCodec = "wmav2";
     std::string why;
     const auto write = [&recipe](const std::string& path) { return MultimediaTesting::WriteMovie(path, recipe); };
-    if (!ToolApp::NoteWritten(ToolApp::WriteOutput(make, write, why))) std::fprintf(stderr, "%s\n", why.c_str());
+    if (!ToolApp::NoteWritten(ToolApp::WriteOutput(make, write, why))) ToolApp::Tell(why);
   }
   if (!movie.empty()) {
     Timer::CTimerInitializer::GetInstance();

@@ -1,7 +1,9 @@
 #include "tools/packcore/Packer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "platform/win32/Windows.h"
@@ -74,15 +76,44 @@ std::string RelativeTarget(const std::string& storedName) {
   return relative;
 }
 
-PackResult ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& relative,
-                        const std::string& folder) {
+// What stands in the way of the entry `relative` below `folder` on disk: a link or file where a
+// folder goes, or a link, folder or FIFO where the file goes; "" when nothing does.
+std::string InTheWay(const fs::path& folder, const std::string& relative) {
+  const std::vector<std::string> names = SplitPathNames(relative);  // split as Shift-JIS, then shown
+  fs::path at = folder;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string name;
+    if (!ShiftJisToUtf8(names[i], name)) return "";
+    at /= name;
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(at, error).type();
+    const bool last = i + 1 == names.size();
+    if (!last && type != fs::file_type::directory && type != fs::file_type::not_found)
+      return at.string() + " is " + (type == fs::file_type::regular ? "a file" : ToolApp::KindName(type)) +
+             " where a folder goes";
+    if (last && type != fs::file_type::regular && type != fs::file_type::not_found)
+      return at.string() + " is " + ToolApp::KindName(type) + " where the file goes";
+  }
+  return "";
+}
+
+// The entry written below `folder` (the platform's name `target`); false with the reason.
+bool ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& relative, const fs::path& folder,
+                  const std::string& target, std::string& why) {
   ByteBuffer decoded;
-  if (DecodePakBlock(source, entry.offset, entry.size, decoded) != PakBlock::kDecoded)
-    return Failure("damaged entry " + PrintableName(entry.name));
-  if (!VostWriteFileBelow(folder.c_str(), relative.c_str(), decoded.data(), static_cast<uint32_t>(decoded.size())))
-    return Failure("cannot write entry " + PrintableName(entry.name) +
-                   (GetLastError() == ERROR_ACCESS_DENIED ? " (a link or a file is in the way)" : ""));
-  return {true, {}, {}};
+  if (DecodePakBlock(source, entry.offset, entry.size, decoded) != PakBlock::kDecoded) {
+    why = "it is damaged";
+    return false;
+  }
+  // Refused, not replaced: the writer below would put the entry in a link's place.
+  why = InTheWay(folder, relative);
+  if (!why.empty()) return false;
+  if (VostWriteFileBelow(target.c_str(), relative.c_str(), decoded.data(), static_cast<uint32_t>(decoded.size())))
+    return true;
+  const int error = errno;
+  why = InTheWay(folder, relative);
+  if (why.empty()) why = std::strerror(error);
+  return false;
 }
 
 // Opens a regular file as an archive source; anything else is refused with the reason.
@@ -109,6 +140,35 @@ PackResult ReadEntries(const fs::path& archive, CPakFileSource& source, std::vec
   return opened;
 }
 
+// What CollectFolder makes of an entry of the folder: packed (""), entered (a folder), refused (a
+// link leading outside it), or left out for the reason given.
+constexpr char kFolder[] = "a folder";
+constexpr char kLeadsOutside[] = "a link leading outside";
+
+// Whether `path` (canonical) lies inside the folder `root` (canonical).
+bool Inside(const fs::path& path, const fs::path& root) {
+  const auto [left, right] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return left == root.end() && right != path.end();
+}
+
+std::string LeftOutReason(const fs::path& entry, const fs::path& root, const fs::path& archive) {
+  std::error_code error;
+  const fs::file_type type = fs::symlink_status(entry, error).type();
+  if (type == fs::file_type::directory) return kFolder;
+  if (type == fs::file_type::symlink) {
+    const fs::path target = fs::canonical(entry, error);
+    if (error) return "a dangling link";
+    if (!Inside(target, root)) return kLeadsOutside;
+    const fs::file_type led = fs::status(target, error).type();
+    if (led != fs::file_type::regular) return std::string("a link to ") + ToolApp::KindName(led);
+  } else if (type != fs::file_type::regular) {
+    return ToolApp::KindName(type);
+  }
+  // The archive of an earlier run, written into the folder it packs, is not packed again.
+  if (!archive.empty() && fs::equivalent(entry, archive, error)) return "the archive being written";
+  return "";
+}
+
 }  // namespace
 
 bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis) { return ConvertCodePage(CP_UTF8, 932, utf8, shiftJis); }
@@ -127,18 +187,26 @@ std::string PrintableName(const std::string& shiftJis) {
   return shown;
 }
 
-PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files) {
+PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files, const fs::path& archive) {
   files.clear();
   PackResult result;
   std::error_code error;
   if (!fs::is_directory(folder, error)) return Failure(folder.string() + " is not a folder");
+  const fs::path root = fs::canonical(folder, error);
   std::vector<fs::path> paths;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (it->is_regular_file()) paths.push_back(it->path());
+  // Links to folders are not entered: each is named as left out.
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path relative = it->path().lexically_relative(folder);
+    const std::string why = LeftOutReason(it->path(), root, archive);
+    if (why == kLeadsOutside) return Failure(relative.string() + ": is a link leading outside " + folder.string());
+    if (why.empty()) paths.push_back(it->path());
+    else if (why != kFolder) result.skipped.push_back("skipped " + relative.string() + ": " + why);
+  }
   if (error) return Failure("cannot list " + folder.string() + ": " + error.message());
   std::sort(paths.begin(), paths.end());
   for (const fs::path& path : paths) {
-    std::string relative = fs::relative(path, folder).generic_string();
+    // The entry's own name, a link's too: never the name of what it leads to.
+    std::string relative = path.lexically_relative(folder).generic_string();
     std::replace(relative.begin(), relative.end(), '/', '\\');
     PakFile file;
     if (!Utf8ToShiftJis(relative, file.name)) return Failure(relative + " has no Shift-JIS name");
@@ -155,7 +223,7 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files) {
 
 PackResult PackFolder(const fs::path& folder, const fs::path& archive) {
   std::vector<PakFile> files;
-  PackResult result = CollectFolder(folder, files);
+  PackResult result = CollectFolder(folder, files, archive);
   if (!result.ok) return result;
   return WriteArchive([&files](const std::string& target) { return WriteDirectoryArchive(target, files); }, archive,
                       result);
@@ -187,17 +255,25 @@ PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   fs::create_directories(folder, error);
   if (!PlatformPath(folder, target) || !fs::is_directory(folder, error))
     return Failure("cannot write into " + folder.string());
+  // Every entry that can be written is: each one that cannot is named with the reason.
   std::set<std::string> written;
+  size_t failed = 0;
   for (const PakEntry& entry : entries) {
     const std::string relative = RelativeTarget(entry.name);
-    if (relative.empty()) return Failure("refused entry name " + PrintableName(entry.name));
-    if (!written.insert(ToLowerPath(relative)).second) {
+    std::string why = relative.empty() ? "its name leads outside the folder" : "";
+    if (why.empty() && !written.insert(ToLowerPath(relative)).second) {
       result.skipped.push_back("skipped entry " + PrintableName(entry.name) +
                                ": an earlier entry has the same name, and the game reads that one");
       continue;
     }
-    const PackResult one = ExtractEntry(source, entry, relative, target);
-    if (!one.ok) return one;
+    if (why.empty() && ExtractEntry(source, entry, relative, folder, target, why)) continue;
+    result.skipped.push_back("entry " + PrintableName(entry.name) + " not written: " + why);
+    ++failed;
+  }
+  if (failed > 0) {
+    result.ok = false;
+    result.error = std::to_string(failed) + " of " + std::to_string(entries.size()) + " entries not written to " +
+                   folder.string();
   }
   return result;
 }

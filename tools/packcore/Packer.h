@@ -29,9 +29,12 @@ struct PackResult {
   std::vector<std::string> skipped;  // what was left out, and why, one line each
 };
 
-// Every regular file below folder, named relative to it, in sorted order (empty files skipped:
-// a compressed block cannot hold nothing).
-PackResult CollectFolder(const std::filesystem::path& folder, std::vector<PakFile>& files);
+// Every regular file below folder, named relative to it, in sorted order; a link to a file inside
+// the folder under the link's own name. Refused: a link leading outside the folder. Left out, each
+// named in `skipped`: empty files (a compressed block cannot hold nothing), FIFOs, sockets,
+// devices, dangling links, links to folders and `archive` itself when it lies inside.
+PackResult CollectFolder(const std::filesystem::path& folder, std::vector<PakFile>& files,
+                         const std::filesystem::path& archive = {});
 // A directory archive of folder (by default <folder>.pak beside it).
 PackResult PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive);
 // A single-file archive of one file (by default named by GetSingleFileArchiveName beside it).

@@ -1,5 +1,6 @@
 // vostpack: builds, lists and unpacks .pak archives.
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "tools/common/ToolArguments.h"
@@ -16,6 +17,10 @@ constexpr char kUsage[] =
     "       vostpack list <archive>\n"
     "       vostpack extract <archive> <folder>\n";
 
+// What each command reads after its name.
+const std::map<std::string, const char*> kNeeds = {
+    {"dir", "<folder>"}, {"file", "<file>"}, {"list", "<archive>"}, {"extract", "<archive> and <folder>"}};
+
 int Report(const PackResult& result) {
   for (const std::string& line : result.skipped) std::fprintf(stderr, "vostpack: %s\n", line.c_str());
   if (result.ok) return 0;
@@ -27,6 +32,10 @@ int Report(const PackResult& result) {
 template <class Pack>
 int Build(Pack pack, const fs::path& input, const fs::path& archive) {
   std::error_code error;
+  if (const std::string why = ToolApp::SameFileRefusal(input, archive); !why.empty()) {
+    ToolApp::Tell(why);
+    return 1;
+  }
   if (fs::exists(input, error) && !archive.empty()) ToolApp::OutFile(archive.string());
   const PackResult built = pack(input, archive);
   if (built.ok) std::printf("%s written\n", archive.string().c_str());
@@ -60,16 +69,21 @@ int List(const fs::path& archive) {
 }  // namespace
 
 static int ToolMain(int argc, char** argv) {
-  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 2, 3, {});
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 3, {});
+  // The command is named when it is not one, however many words follow it; then what it needs.
   const std::string command = arguments.Plain(0);
+  const auto needs = kNeeds.find(command);
+  if (needs == kNeeds.end()) arguments.Refuse("unknown command " + command);
+  if (arguments.Plain(command == "extract" ? 2 : 1).empty()) arguments.Refuse(command + " needs " + needs->second);
+  if (command == "list" && !arguments.Plain(2).empty())
+    arguments.Refuse("\"" + arguments.Plain(2) + "\" is one word too many");
   const fs::path first = arguments.Plain(1);
   const bool hasSecond = !arguments.Plain(2).empty();
   const fs::path second = arguments.Plain(2);
   if (command == "dir") return Build(PackFolder, first, hasSecond ? second : DefaultFolderArchive(first));
   if (command == "file") return Build(PackFile, first, hasSecond ? second : DefaultFileArchive(first));
   if (command == "list") return List(first);
-  if (command == "extract" && hasSecond) return Report(ExtractArchive(first, second));
-  arguments.Refuse(command == "extract" ? "extract needs <archive> and <folder>" : "unknown command " + command);
+  return Report(ExtractArchive(first, second));
 }
 
 int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -250,7 +250,7 @@ class CDemoFrame : public AppFrame::CAppFrame {
     std::string why;
     const auto write = [&frame](const std::string& path) { return G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), path); };
     if (ToolApp::WriteOutput(file, write, why)) return true;
-    std::fprintf(stderr, "%s\n", why.c_str());
+    ToolApp::Tell(why);
     return false;
   }
 
@@ -281,7 +281,7 @@ bool FindScene(Request& request) {
   std::error_code error;
   const fs::path path = fs::absolute(request.scene, error);
   if (error || !fs::is_regular_file(path, error) || !std::ifstream(path)) {
-    std::fprintf(stderr, "%s: cannot be read\n", request.scene.c_str());
+    ToolApp::Tell(request.scene + ": cannot be read");
     return false;
   }
   request.sceneFile = vost::kernel::WindowsPathOf(path.string());
@@ -302,7 +302,7 @@ bool SettleSceneFrames(const Request& request, bool failed, bool outWasThere, bo
         fs::rename(frame.path(), target, error);
         if (error) why = target.string() + ": cannot be written (" + error.message() + ")";
       }
-      if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+      if (!why.empty()) ToolApp::Tell(why);
       moved = moved && why.empty();
       error.clear();
     }
@@ -335,11 +335,11 @@ static int ToolMain(int argc, char** argv) {
   // A scene or a folder that cannot be read leaves no OUT behind.
   if (!request.scene.empty() && !FindScene(request)) return 1;
   if (!ownFiles.empty() && !fs::is_directory(ownFiles)) {
-    std::fprintf(stderr, "%s: not a folder\n", arguments.Value("--files").c_str());
+    ToolApp::Tell(arguments.Value("--files") + ": not a folder");
     return 1;
   }
   if (const std::string refusal = drawn.empty() ? "" : DemoData::DrawnDataRefusal(drawn); !refusal.empty()) {
-    std::fprintf(stderr, "%s\n", refusal.c_str());
+    ToolApp::Tell(refusal);
     return 1;
   }
   request.out = ToolApp::OutFolder(arguments.Plain(0)).string();
@@ -352,11 +352,11 @@ static int ToolMain(int argc, char** argv) {
   const bool dataWasThere = fs::exists(request.data);
   if (std::string error; drawn.empty() ? !DemoData::WriteDemoData(request.data, "", error)
                                        : !DemoData::LayOwnFiles(drawn, request.data, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    ToolApp::Tell(error);
     return 1;
   }
   if (std::string error; !ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, request.data, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    ToolApp::Tell(error);
     return 1;
   }
   std::error_code error;
@@ -369,7 +369,7 @@ static int ToolMain(int argc, char** argv) {
   const std::string scriptError = Reports().Error();
   if (!scriptError.empty()) std::fprintf(stderr, "%s\n", scriptError.c_str());
   if (!request.frames.empty() && !SettleSceneFrames(request, !scriptError.empty(), outWasThere, dataWasThere)) {
-    std::fprintf(stderr, "the frames could not be moved to %s\n", request.out.c_str());
+    ToolApp::Tell("the frames could not be moved to " + request.out);
     return 1;
   }
   // The demo's own scripts, or those --files laid over them, failed: an OUT this run made holds

@@ -222,14 +222,14 @@ static int ToolMain(int argc, char** argv) {
   const std::filesystem::path base = out / "base.ini";
   std::string why;
   if (!ToolApp::WriteOutputBytes(base, "AppName VelmoraStoryRun\r\nUserDataDirectory Tolbin\\Velmora\r\nFPS 60\r\n", why)) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    ToolApp::Tell(why);
     return 1;
   }
   // The glasses content counts only from its archive: the game runs from the laid-out folder.
   std::string error;
   if (!DemoData::WriteDemoData(data.string(), base.string(), error) ||
       !DemoData::LayOutGameFolder(data.string(), game.string(), error)) {
-    std::fprintf(stderr, "the demo game could not be made in %s: %s\n", out.string().c_str(), error.c_str());
+    ToolApp::Tell("the demo game could not be made in " + out.string() + ": " + error);
     return 1;
   }
   g_Out = out.string();

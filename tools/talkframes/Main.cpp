@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,19 @@ constexpr int kChoiceFrames = 60;
 constexpr char kScript[] = "scenario\\talk_demo.bin";
 constexpr char kUserScript[] = "scenario\\user.bin";
 
+std::string FrameName(int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "talk-%04d.bmp", frame);
+  return name;
+}
+
 // The script given with --script: its name as given, compiled, and the source line of each
 // record (none for a compiled script); empty for the demo's own scene.
 std::string g_UserScriptName;
 std::vector<uint8_t> g_UserScript;
 std::vector<int> g_UserScriptLines;
+// The frames this run wrote, by name: the others of an earlier run are removed once it has worked.
+std::set<std::string> g_FramesWritten;
 
 // Each file the script names that the demo data lacks, named as the game names it with that
 // configuration, on stderr with the line that names it; the script plays all the same, as the
@@ -169,11 +178,17 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
       talk.Draw();
       drawFrame.EndScene();
       const bool effect = talk.GetCgManager().IsTrans() || talk.GetCgManager().IsShake();
-      if (m_Frame % (effect ? kEffectFrameStep : kFrameStep) == 0)
-        m_Written += ToolApp::SaveFrame(m_Device, m_Options.out, "talk", m_Frame, 4);
+      if (m_Frame % (effect ? kEffectFrameStep : kFrameStep) == 0) SaveFrame();
       drawFrame.Present();
     }
     ++m_Frame;
+  }
+
+  void SaveFrame() {
+    const std::string name = FrameName(m_Frame);
+    if (!ToolApp::SaveBackBuffer(m_Device, m_Options.out + "/" + name)) return;
+    g_FramesWritten.insert(name);
+    ++m_Written;
   }
 
   const Options& m_Options;
@@ -182,12 +197,17 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
   int m_Written = 0;
 };
 
-// The frames of an earlier run into the same OUT: a shorter scene would leave some among the new.
+// The frames of an earlier run into the same OUT that this run did not write again: a shorter
+// scene would leave some among the new. Only plain files go: a link or folder of that name is
+// someone else's.
 void RemoveEarlierFrames(const std::filesystem::path& out) {
   std::error_code error;
   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(out, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("talk-", 0) == 0 && entry.path().extension() == ".bmp") std::filesystem::remove(entry.path(), error);
+    std::error_code kind;
+    if (name.rfind("talk-", 0) == 0 && entry.path().extension() == ".bmp" && !g_FramesWritten.count(name) &&
+        entry.symlink_status(kind).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(entry.path(), kind);
   }
 }
 
@@ -202,7 +222,7 @@ static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}, {"--files", 1}});
   const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
   if (!ownFiles.empty() && !std::filesystem::is_directory(ownFiles)) {
-    std::fprintf(stderr, "%s: not a folder\n", arguments.Value("--files").c_str());
+    ToolApp::Tell(arguments.Value("--files") + ": not a folder");
     return 1;
   }
   if (arguments.Has("--script")) {
@@ -218,8 +238,9 @@ static int ToolMain(int argc, char** argv) {
     }
   }
   const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
-  RemoveEarlierFrames(out);
-  return ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight, ownFiles);
+  const int exitCode = ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight, ownFiles);
+  if (exitCode == 0) RemoveEarlierFrames(out);
+  return exitCode;
 }
 
 int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

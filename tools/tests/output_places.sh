@@ -1,9 +1,10 @@
 #!/bin/bash
 # Where a program reads and writes, for every program that writes: a folder, a link or a FIFO
-# where its file goes, a plain file or a FIFO where its folder goes, a place it may not write, and
-# a folder or FIFO where a file it reads should be are refused with exit 1, naming the place, which
-# is left as it was (a link's file unchanged, nothing beside it, nothing else written); a missing
-# folder is made and the output written there.
+# where its file goes, the very file it reads (by another name) where its output goes, a plain file
+# or a FIFO where its folder goes, a link or a folder where one of the files it writes into its
+# folder goes, a place it may not write, and a folder or FIFO where a file it reads should be are
+# refused with exit 1, naming the place, which is left as it was (a link's file unchanged, nothing
+# beside it, nothing else written); a missing folder is made and the output written there.
 #   output_places.sh NAME=PROGRAM...     the programs of the table this build made
 set -u
 
@@ -48,6 +49,8 @@ declare -A writes=(
   [frontrun]='folder-refused @'
   [storyrun]='folder-refused @'
 )
+# name: the file it reads whose other name is given where its output goes (the same-file row)
+declare -A reads=([vosttalk]=a.txt [vosttalk-dis]=a.bin [vostpack-file]=single.txt)
 # Programs that write nothing but what a display lets them (dialogsample) or nothing at all
 # (framedemo, sqrun, vostscripteditor, the game) are not in the table.
 
@@ -86,10 +89,15 @@ done
 run() { # name program kind how arguments...
   local name=$1 program=$2 kind=$3 how=$4
   shift 4
-  local folder="$scratch/run" place expected=1 words=()
+  local folder="$scratch/run" place expected=1 words=() named
   rm -rf "$folder" && mkdir -p "$folder" && cp -r "$inputs"/. "$folder"/
   place="$folder/place"
+  named=$place
   case $how in
+    same) ln "$folder/${reads[$name]}" "$place" ;;
+    link-inside) named=$place/$inner; mkdir -p "$(dirname "$named")" && printf 'kept\n' >"$folder/victim" &&
+      ln -s "$folder/victim" "$named" ;;
+    folder-inside) named=$place/$inner; mkdir -p "$named" ;;
     folder) mkdir "$place" ;;
     file) printf 'kept\n' >"$place" ;;
     link) printf 'kept\n' >"$folder/victim" && ln -s victim "$place" ;;
@@ -106,8 +114,11 @@ run() { # name program kind how arguments...
   local code=$? problem=""
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
   if [ "$expected" -eq 1 ]; then
-    grep -qF "${place#"$folder/"}" "$scratch/stderr" || problem+="${problem:+; }stderr does not name the place"
+    grep -qF "${named#"$folder/"}" "$scratch/stderr" || problem+="${problem:+; }stderr does not name the place"
     case $how in
+      same) cmp -s "$place" "$inputs/${reads[$name]}" || problem+="${problem:+; }the file read was changed" ;;
+      link-inside) [ -L "$named" ] && [ "$(cat "$folder/victim")" = kept ] || problem+="${problem:+; }the link or its file was changed" ;;
+      folder-inside) [ -d "$named" ] && [ -z "$(ls -A "$named")" ] || problem+="${problem:+; }the folder was written into" ;;
       folder) [ -d "$place" ] && [ -z "$(ls -A "$place")" ] || problem+="${problem:+; }the folder was written into" ;;
       file) [ "$(cat "$place" 2>/dev/null)" = kept ] || problem+="${problem:+; }the file in the way was changed" ;;
       link) [ -L "$place" ] && [ "$(cat "$folder/victim")" = kept ] || problem+="${problem:+; }the link or its file was changed" ;;
@@ -122,6 +133,9 @@ run() { # name program kind how arguments...
     [ -f "$place" ] && [ -s "$place" ] || problem+="${problem:+; }nothing written to new/sub"
   else
     [ -n "$(ls -A "$place" 2>/dev/null)" ] || problem+="${problem:+; }nothing written to new/sub"
+    # A file it writes there, for the rows that put something in its way.
+    inner=$(cd "$place" 2>/dev/null && find . -type f ! -name '.~*' | sort | head -1)
+    inner=${inner#./}
   fi
   if [ -n "$problem" ]; then
     fail "$name with $how where it writes: $problem"
@@ -141,12 +155,20 @@ for pair in "$@"; do
       places=(folder fifo)
     elif [ "$kind" = file ]; then
       places=(folder link fifo missing)
+      [ -n "${reads[$name]+set}" ] && places+=(same)
     else
       places=(file fifo)
+      inner=""
       [ "$kind" = folder ] && places+=(missing)
     fi
     [ -n "$readonly_folder" ] && [ "$kind" != input ] && places+=(unwritable)
     for how in "${places[@]}"; do run "$name" "$program" "${kind%-refused}" "$how" "${words[@]}"; done
+    # Set by the run into a missing folder: a file the program writes into its folder.
+    if [ "$kind" = folder ] && [ -n "$inner" ]; then
+      for how in link-inside folder-inside; do run "$name" "$program" "$kind" "$how" "${words[@]}"; done
+    elif [ "$kind" = folder ]; then
+      fail "$name wrote no file into a missing folder to put something in the way of"
+    fi
   done
 done
 [ -n "$readonly_folder" ] || echo "note: no place this user may not write into; those cases were left out"

@@ -60,5 +60,44 @@ for picture in install1.bmp finish.bmp; do
   [ "$(head -c 2 "$scratch/dist/sample/$picture" 2>/dev/null)" = BM ] ||
     { echo "FAIL: dist/sample/$picture is no BMP picture"; failures=$((failures + 1)); }
 done
+# A game folder laid out again: the loose copies an older layout left of the data beside an
+# archive go, a writer's own loose files there (a talk compiled into scr/) stay.
+expect 0 "makedemodata --game" "$makedemodata" data --game game
+copy=$(cd "$scratch/data/scr" && ls | head -1)
+mkdir -p "$scratch/game/scr" && cp "$scratch/data/scr/$copy" "$scratch/game/scr/" && printf 'mine' >"$scratch/game/scr/mine.txt"
+expect 0 "makedemodata --game again" "$makedemodata" data --game game
+[ "$(cat "$scratch/game/scr/mine.txt" 2>/dev/null)" = mine ] || { echo "FAIL: the writer's game/scr/mine.txt was removed"; failures=$((failures + 1)); }
+[ ! -e "$scratch/game/scr/$copy" ] || { echo "FAIL: the older layout's game/scr/$copy was left"; failures=$((failures + 1)); }
+# A device whose largest texture is below the least frame, or below the size drawn without
+# --size, is named with its limit.
+(cd "$scratch" && VOST_D3D8_MAX_TEXTURE=0 "$sceneframes" small >/dev/null 2>"$scratch/log")
+[ $? -eq 1 ] && grep -q 'VOST_D3D8_MAX_TEXTURE' "$scratch/log" || { echo "FAIL: a largest texture of 0 was not refused"; failures=$((failures + 1)); }
+(cd "$scratch" && VOST_D3D8_MAX_TEXTURE=320 "$sceneframes" small >/dev/null 2>"$scratch/log")
+[ $? -eq 1 ] && grep -q 'below the size drawn without --size, 640 x 480' "$scratch/log" || { echo "FAIL: a largest texture below the default size was not said"; failures=$((failures + 1)); }
+# The rule picture transframes writes beside its frames is written as they are: a link in its
+# place is refused, named and kept.
+mkdir -p "$scratch/rule" && printf 'kept\n' >"$scratch/rule-victim" && ln -s ../rule-victim "$scratch/rule/rule.bmp"
+expect 1 "transframes with a link where rule.bmp goes" "$transframes" rule --only Trans_Fade
+grep -q '^transframes: .*rule/rule.bmp: is a link, not a file$' "$scratch/log" && [ -L "$scratch/rule/rule.bmp" ] &&
+  [ "$(cat "$scratch/rule-victim")" = kept ] || { echo "FAIL: transframes wrote through a link at rule/rule.bmp"; failures=$((failures + 1)); }
+# SIGTERM in the middle of a write (an archive of incompressible bytes takes a while to pack) ends
+# the program by that signal, with its temporary removed and the earlier archive as it was. The
+# signal is sent once the temporary is there, so the write has begun.
+mkdir -p "$scratch/large" && head -c 24M /dev/urandom >"$scratch/large/noise.bin" && printf 'old' >"$scratch/large.pak"
+shopt -s nullglob
+(cd "$scratch" && exec "$vostpack" dir large large.pak >/dev/null 2>&1) &
+packer=$!
+# Running, not ended (an ended process stays, a zombie, until it is waited for).
+running() { local pid comm state; read -r pid comm state _ <"/proc/$1/stat" 2>/dev/null && [ "$state" != Z ]; }
+temporaries=()
+while [ ${#temporaries[@]} -eq 0 ] && running "$packer"; do temporaries=("$scratch"/.~*); done
+kill -TERM "$packer" 2>/dev/null
+wait "$packer"
+code=$?
+left=("$scratch"/.~* "$scratch"/~vost*)
+shopt -u nullglob
+[ ${#temporaries[@]} -gt 0 ] && [ "$code" -eq 143 ] && [ ${#left[@]} -eq 0 ] && [ "$(cat "$scratch/large.pak")" = old ] ||
+  { echo "FAIL: SIGTERM while vostpack wrote: exit $code, temporary seen: ${#temporaries[@]}, left: ${left[*]}"; failures=$((failures + 1)); }
+rm -rf "$scratch/large" "$scratch/large.pak"
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

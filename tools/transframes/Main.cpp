@@ -90,10 +90,14 @@ void PaintNew(G3D::ITexture* picture, int width, int height) {
   picture->FillRect(0xFFFFFFFF, RECT{width / 2 - 4, 0, width / 2 + 4, height});
 }
 
-// A diagonal rule image: the top-left corner dissolves first.
+// A diagonal rule image: the top-left corner dissolves first. Written as every output is, and
+// counted among them.
 bool WriteRule(const std::string& fileName, int width, int height) {
   Graphics2D::CDIB rule;
-  if (!rule.Create(width, height, false, false, 20, 0)) return false;
+  if (!rule.Create(width, height, false, false, 20, 0)) {
+    ToolApp::Tell(fileName + ": cannot be written (no memory for the picture)");
+    return ToolApp::NoteWritten(false);
+  }
   for (int y = 0; y < height; ++y) {
     BYTE* row = rule.GetBits() + y * rule.GetPitch();
     for (int x = 0; x < width; ++x) {
@@ -101,7 +105,7 @@ bool WriteRule(const std::string& fileName, int width, int height) {
       row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = value;
     }
   }
-  return Graphics2D::ISurface::SaveBmp(&rule, fileName);
+  return ToolApp::NoteWritten(ToolApp::WriteSurfaceBmp(&rule, fileName));
 }
 
 class CTransFramesFrame : public AppFrame::CAppFrame {
@@ -112,7 +116,7 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
     G3D::CDirect3DDrawFrame drawFrame;
     m_Device = G3D::CD3DDeviceReference::GetDevice();
     if (!m_Device) {
-      std::fprintf(stderr, "no Direct3D device\n");
+      ToolApp::Tell("no Direct3D device");
       ForceClose();
       return;
     }
@@ -121,7 +125,7 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
     PaintOld(&m_Old, m_Options.width, m_Options.height);
     PaintNew(&m_New, m_Options.width, m_Options.height);
     m_Rule = m_Options.out + "/rule.bmp";
-    if (!WriteRule(m_Rule, m_Options.width, m_Options.height)) std::fprintf(stderr, "%s not written\n", m_Rule.c_str());
+    WriteRule(m_Rule, m_Options.width, m_Options.height);
     for (int id : kTransitionIds)
       if (Wanted(NameOf(id))) RunTransition(drawFrame, id);
     if (Wanted(kBlurNames[0])) RunGaussianBlur(drawFrame);
@@ -142,8 +146,7 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
     draw();
     drawFrame.EndScene();
     const std::string file = m_Options.out + "/" + name + ".bmp";
-    if (ToolApp::SaveBackBuffer(m_Device, file)) ++m_Written;
-    else std::fprintf(stderr, "%s not written\n", file.c_str());
+    if (ToolApp::SaveBackBuffer(m_Device, file)) ++m_Written;  // else named, with why, by the writer
     drawFrame.Present();
   }
 
@@ -153,7 +156,7 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
     G3D::CTransiter3D driver;
     driver.SetTrans3DFactory(&m_Factory);
     if (!driver.Create(id)) {
-      std::fprintf(stderr, "%s could not start\n", NameOf(id).c_str());
+      ToolApp::Tell(NameOf(id) + " could not start");
       return;
     }
     for (int level : kLevels) {
@@ -183,14 +186,14 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
       G3D::CD3DTexture across, down;
       if (!across.Create(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, true) ||
           !down.Create(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, true)) {
-        std::fprintf(stderr, "no render textures for the blur\n");
+        ToolApp::Tell("no render textures for the blur");
         return;
       }
       Frame(drawFrame, divisor == 2 ? "GaussianBlur-quarter" : "GaussianBlur-full", [&] {
         m_Device->ClearTarget(0xFF000000);
         const bool blurred = G3D::GaussianBlurHorizontalStretch(m_Device, &across, &m_Old, 4.0) &&
                              G3D::GaussianBlurVertical(m_Device, &down, &across, 4.0);
-        if (!blurred) std::fprintf(stderr, "the blur needs pixel shaders and four blend stages\n");
+        if (!blurred) ToolApp::Tell("the blur needs pixel shaders and four blend stages");
         m_Device->SetTextureFilter(0, D3DTEXF_LINEAR, D3DTEXF_LINEAR);
         down.DrawCopyRect(G3D::RECTF{0, 0, float(m_Options.width), float(m_Options.height)},
                           G3D::RECTF{0, 0, float(width), float(height)}, 0xFFFFFFFF);
@@ -233,7 +236,7 @@ static int ToolMain(int argc, char** argv) {
   options.only = arguments.Value("--only");
   // Nothing is written, the rule picture neither, when no effect is asked for.
   if (!AnyEffectNamed(options.only)) {
-    std::fprintf(stderr, "no effect's name contains \"%s\"\n", options.only.c_str());
+    ToolApp::Tell("no effect's name contains \"" + options.only + "\"");
     return 1;
   }
   options.out = ToolApp::OutFolder(arguments.Plain(0)).string();

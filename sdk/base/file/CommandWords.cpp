@@ -25,7 +25,7 @@ CCommandWords::CCommandWords(int argc, const char* const* argv, std::span<const 
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word.empty())
-      _Refuse("an empty word");
+      _Refuse("word " + std::to_string(i) + " is empty");
     else if (IsOption(word))
       i = _TakeOption(argc, argv, i, options);
     else if (int(m_Plain.size()) >= most)

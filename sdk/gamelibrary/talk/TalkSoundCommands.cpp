@@ -9,6 +9,7 @@
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
+#include "sdk/graphics2d/image/ImageFile.h"
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -20,6 +21,11 @@ constexpr int kNoiseLayer = 10000, kFogLayer = 9999, kSandLayer = 9998, kRainLay
 int VoiceChannel(int scriptChannel) { return scriptChannel < INT_MAX ? scriptChannel + 1 : -1; }
 int SeGroup(int alternate) { return alternate != 0 ? kTalkSoundSubSe : kTalkSoundSe; }
 int VoiceGroup(int alternate) { return alternate != 0 ? kTalkSoundSubVoice : kTalkSoundVoice; }
+
+bool OpensAsPicture(const std::string& file) {
+  Base::Graphics::Graphics2D::CImageFile picture;
+  return picture.Open(file);
+}
 
 class CSoundTranslator : public CTalkTranslatorBase {
  protected:
@@ -219,7 +225,10 @@ class CTransBeginParticle1 final : public CSoundTranslator {
     info.m_Amount = a[3];
     info.m_EmitterX = float(a[4]);
     info.m_EmitterY = float(a[5]);
-    Cg().LoadImageParticle1(a[0], false, a[1], info);
+    // One answer for the five pictures: each that does not open as a picture is told by name.
+    if (!Cg().LoadImageParticle1(a[0], false, a[1], info))
+      for (const std::string& file : info.m_ImageFile)
+        if (!file.empty()) _Told(OpensAsPicture(file), file);
     Cg().SetBright(a[0], 255);
     Cg().EndInMotion(a[0]);
     return kScriptContinue;

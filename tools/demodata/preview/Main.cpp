@@ -2,6 +2,7 @@
 // the cells of pictures cut into a grid outlined.
 //   demopreview DATA OUT
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tools/common/ToolArguments.h"
@@ -12,9 +13,16 @@ static int ToolMain(int argc, char** argv) {
       argc, argv,
       "usage: demopreview DATA OUT\nWrites a preview of every picture of the demo data DATA into OUT.\n", 2, 2, {});
   std::string error;
-  const int written = DemoData::WritePreviews(arguments.Plain(0), arguments.Plain(1), error);
+  std::error_code kind;
+  if (!std::filesystem::is_directory(arguments.Plain(0), kind)) {
+    ToolApp::Tell(arguments.Plain(0) + ": not a folder");
+    return 1;
+  }
+  // OUT is named, with the reason, when it cannot be made, before any preview is drawn.
+  const std::string out = ToolApp::OutFolder(arguments.Plain(1)).string();
+  const int written = DemoData::WritePreviews(arguments.Plain(0), out, error);
   if (written < 0) {
-    std::fprintf(stderr, "demopreview: %s\n", error.c_str());
+    ToolApp::Tell(error);
     return 1;
   }
   std::printf("%d previews written to %s\n", written, arguments.Plain(1).c_str());

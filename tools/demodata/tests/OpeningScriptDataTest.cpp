@@ -244,8 +244,8 @@ TEST(PicturePreviewTest, SeeThroughPartsShowTheCheckerboardAndTheGridIsDrawn) {
 
 // The game folder: every file of the data opens there through the file layer with its bytes
 // (from its folder's archive, or loose for the settings and movies); a loose copy an older
-// layout left is removed, no scratch file is left beside the files; a second layout rewrites
-// nothing.
+// layout left is removed, a writer's own loose file beside it stays, no scratch file is left
+// beside the files; a second layout rewrites nothing.
 TEST_F(OpeningScriptDataTest, EveryFileOpensFromTheGameFolder) {
   const fs::path data = m_Folder / "data", game = m_Folder / "game";
   const std::map<std::string, std::string> files = {
@@ -257,12 +257,14 @@ TEST_F(OpeningScriptDataTest, EveryFileOpensFromTheGameFolder) {
     std::ofstream(data / name, std::ios::binary) << bytes;
   }
   fs::create_directories(game / "scr");
-  std::ofstream(game / "scr" / "stale.txt") << "left by an older layout";
+  std::ofstream(game / "scr" / "se_00_00_00.txt") << "script";  // the copy an older layout left
+  std::ofstream(game / "scr" / "mine.txt") << "a writer's own";
   std::string error;
   ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), game.string(), error)) << error;
   EXPECT_TRUE(fs::exists(game / "scr.pak"));
   EXPECT_TRUE(fs::exists(game / "obj.pak"));
-  EXPECT_FALSE(fs::exists(game / "scr"));
+  EXPECT_FALSE(fs::exists(game / "scr" / "se_00_00_00.txt"));
+  EXPECT_EQ(FileBytes(game / "scr" / "mine.txt"), "a writer's own");
   EXPECT_EQ(FileBytes(game / "cfg" / "init.ini"), files.at("cfg/init.ini"));
   EXPECT_EQ(FileBytes(game / "mov" / "demo.wmv"), files.at("mov/demo.wmv"));
   char saved[MAX_PATH];

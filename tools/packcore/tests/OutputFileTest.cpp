@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
 
 #include <fstream>
 #include <stdexcept>
@@ -93,6 +95,23 @@ TEST_F(OutputFileTest, AFileIsReplacedWholeOrNotAtAll) {
 }
 
 // A file of the same bytes is kept as it was (its time too), so nothing built from it is redone.
+// A temporary that a process which has ended left beside a target goes when the target is written
+// again; one of a running process, and one of another target, stay.
+TEST_F(OutputFileTest, TemporariesOfEndedProcessesGoWhenTheirTargetIsWritten) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(ended, ::waitpid(ended, nullptr, 0));
+  const fs::path stale = root / (".~" + std::to_string(ended) + "-0-out.bin");
+  const fs::path live = root / (".~" + std::to_string(getppid()) + "-0-out.bin");
+  const fs::path other = root / (".~" + std::to_string(ended) + "-1-other.bin");
+  for (const fs::path& path : {stale, live, other}) Put(path, "half");
+  std::string why;
+  ASSERT_TRUE(WriteOutputBytes(root / "out.bin", "new", why)) << why;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(OutputFileTest, SameBytesAreKeptWhenAsked) {
   const fs::path place = root / "out.bin";
   Put(place, "same");

@@ -1,6 +1,7 @@
 #include "tools/packcore/Packer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -106,6 +107,82 @@ TEST_F(PackerTest, FolderRoundTripWithShiftJisNames) {
   EXPECT_EQ(Get(root / U8(u8"out/背景/表.txt")), "second");
 }
 
+// What a folder to pack may hold besides plain files: each link to a file inside is stored under
+// its own name, a link leading outside refuses the whole run naming it, and what cannot be packed
+// (a FIFO, a dangling link, a link to a folder, the archive being written) is named as left out.
+TEST_F(PackerTest, EachKindOfEntryInAFolderIsPackedUnderItsOwnNameOrNamed) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& folder);
+    std::vector<std::string> stored;   // besides a.txt; empty when the run is refused
+    const char* said;                  // in the refusal or a left-out line
+  };
+  const Case cases[] = {
+      {"a link beside its file", [](const fs::path& f) { fs::create_symlink("a.txt", f / "alias.txt"); },
+       {"a.txt", "alias.txt"}, ""},
+      {"a link from a folder below", [](const fs::path& f) {
+         fs::create_directories(f / "sub");
+         fs::create_symlink("../a.txt", f / "sub/alias2.txt");
+       }, {"a.txt", "sub\\alias2.txt"}, ""},
+      {"a link leading outside", [](const fs::path& f) { fs::create_symlink("../outside.txt", f / "lnk.txt"); }, {},
+       "lnk.txt: is a link leading outside"},
+      {"an absolute link leading outside", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "outside.txt", f / "abs.txt"); }, {},
+       "abs.txt: is a link leading outside"},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(0, ::mkfifo((f / "pipe").c_str(), 0600)); }, {"a.txt"},
+       "skipped pipe: a FIFO"},
+      {"a dangling link", [](const fs::path& f) { fs::create_symlink("nowhere", f / "gone.txt"); }, {"a.txt"},
+       "skipped gone.txt: a dangling link"},
+      {"a link to a folder", [](const fs::path& f) {
+         fs::create_directories(f / "sub");
+         fs::create_directory_symlink("sub", f / "again");
+       }, {"a.txt"}, "skipped again: a link to a folder"},
+      {"its own output of an earlier run", [](const fs::path& f) {
+         ASSERT_TRUE(PackFolder(f, f / "self.pak").ok);
+       }, {"a.txt"}, "skipped self.pak: the archive being written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    Put("data/a.txt", "a");
+    Put("outside.txt", "outside");
+    c.make(root / "data");
+    const fs::path archive = root / "data" / "self.pak";
+    const PackResult packed = PackFolder(root / "data", archive);
+    std::string said = packed.error;
+    for (const std::string& line : packed.skipped) said += "\n" + line;
+    if (*c.said) EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.stored.empty()) {
+      EXPECT_FALSE(packed.ok);
+      continue;
+    }
+    ASSERT_TRUE(packed.ok) << packed.error;
+    std::vector<PakEntry> entries;
+    bool directory = false;
+    ASSERT_TRUE(ListArchive(archive, entries, directory).ok);
+    std::vector<std::string> names;
+    for (const PakEntry& entry : entries) names.push_back(entry.name);
+    EXPECT_EQ(c.stored, names);
+    // What was packed comes back out.
+    ASSERT_TRUE(ExtractArchive(archive, root / "out").ok);
+  }
+}
+
+// Extraction goes on past an entry it cannot write, naming each with what stands in its way.
+TEST_F(PackerTest, EveryEntryThatCannotBeWrittenIsNamedAndTheRestAreWritten) {
+  const fs::path archive = PutArchive(
+      "mixed.pak", {{"a.txt", Bytes("a")}, {"d\\b.txt", Bytes("b")}, {"c.txt", Bytes("c")}, {"..\\up.txt", Bytes("u")}});
+  fs::create_directories(root / "out/a.txt");
+  Put("out/d", "a file where a folder goes");
+  const PackResult result = ExtractArchive(archive, root / "out");
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("3 of 4 entries not written"), std::string::npos) << result.error;
+  ASSERT_EQ(result.skipped.size(), 3u);
+  EXPECT_NE(result.skipped[0].find("a.txt is a folder where the file goes"), std::string::npos) << result.skipped[0];
+  EXPECT_NE(result.skipped[1].find("d is a file where a folder goes"), std::string::npos) << result.skipped[1];
+  EXPECT_NE(result.skipped[2].find("up.txt not written: its name leads outside"), std::string::npos) << result.skipped[2];
+  EXPECT_EQ(Get(root / "out/c.txt"), "c");
+}
+
 TEST_F(PackerTest, SingleFileRoundTrip) {
   Put("click.wav", "RIFF");
   ASSERT_TRUE(PackFile(root / "click.wav", root / "click11997118.pak").ok);
@@ -151,17 +228,20 @@ TEST_F(PackerTest, ExtractionFollowsNoLinks) {
 
   const PackResult through = ExtractArchive(PutArchive("through.pak", {{"link\\new.txt", Bytes("x")}}), root / "out");
   EXPECT_FALSE(through.ok);
-  EXPECT_NE(through.error.find("a link or a file is in the way"), std::string::npos) << through.error;
+  ASSERT_EQ(through.skipped.size(), 1u);
+  EXPECT_NE(through.skipped[0].find("out/link is a link where a folder goes"), std::string::npos) << through.skipped[0];
   EXPECT_FALSE(fs::exists(root / "outside/new.txt"));
 
+  // A link where the entry goes is refused and kept; the entry beside it is written.
   const PackResult result =
       ExtractArchive(PutArchive("beside.pak", {{"victim", Bytes("new")}, {"entry.txt", Bytes("entry")}}), root / "out");
-  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_FALSE(result.ok);
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_NE(result.skipped[0].find("out/entry.txt is a link where the file goes"), std::string::npos) << result.skipped[0];
   EXPECT_EQ(Get(root / "outside/secret.txt"), "keep");
   EXPECT_EQ(Get(root / "outside/other.txt"), "keep too");
   EXPECT_EQ(Get(root / "out/victim"), "new");
-  EXPECT_FALSE(fs::is_symlink(root / "out/entry.txt"));  // the link itself was replaced
-  EXPECT_EQ(Get(root / "out/entry.txt"), "entry");
+  EXPECT_TRUE(fs::is_symlink(root / "out/entry.txt"));
 }
 
 TEST_F(PackerTest, OnlyRegularFilesAreReadAsArchives) {
@@ -204,7 +284,8 @@ TEST_F(PackerTest, MessagesNameEntriesInUtf8) {
   const std::string shiftJisName = "..\\\x95\x5c.txt";  // ..\表.txt
   const PackResult refused = ExtractArchive(PutArchive("sjis.pak", {{shiftJisName, Bytes("x")}}), root / "out");
   EXPECT_FALSE(refused.ok);
-  EXPECT_NE(refused.error.find(U8(u8"表.txt")), std::string::npos) << refused.error;
+  ASSERT_EQ(refused.skipped.size(), 1u);
+  EXPECT_NE(refused.skipped[0].find(U8(u8"表.txt")), std::string::npos) << refused.skipped[0];
   EXPECT_EQ(PrintableName("\x95\x5c"), U8(u8"表"));
   EXPECT_EQ(PrintableName("a\xff"), "a\\xFF");  // not Shift-JIS: shown as bytes
 }

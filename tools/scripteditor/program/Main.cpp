@@ -32,6 +32,17 @@ constexpr char kUsage[] =
 constexpr DWORD kToolModeMarkMs = 1000;
 
 // Starts the game in script-tool mode; its process, or null when it can't be started.
+// The system's words for a failure's code.
+std::string SystemReason(DWORD error) {
+  char text[256] = "";
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
+                     nullptr) == 0)
+    return "error " + std::to_string(error);
+  std::string reason = text;
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+  return reason;
+}
+
 HANDLE StartGame(const std::vector<std::string>& programAndScripts) {
   std::string commandLine = "\"" + programAndScripts[0] + "\" " + CScriptToolHelper::kSwitch;
   for (size_t i = 1; i < programAndScripts.size(); ++i) commandLine += " \"" + programAndScripts[i] + "\"";
@@ -90,6 +101,7 @@ static int ToolMain(int argc, char** argv) {
   const int seconds = arguments.Count("--seconds", 0, 60);
   const std::vector<std::string> game(argv + std::min(run + 1, argc), argv + argc);
   if (run < argc && game.empty()) arguments.Refuse("--run needs PROGRAM");
+  if (!game.empty() && game[0].empty()) arguments.Refuse("--run needs PROGRAM, not an empty word");
 
   CScriptEditorStandIn editor;
   if (!editor.Open(block)) {
@@ -102,7 +114,7 @@ static int ToolMain(int argc, char** argv) {
   }
   HANDLE started = game.empty() ? nullptr : StartGame(game);
   if (!game.empty() && !started) {
-    std::cerr << "cannot start " << game[0] << "\n";
+    std::cerr << "vostscripteditor: " << game[0] << ": cannot be started (" << SystemReason(GetLastError()) << ")\n";
     return 1;
   }
   const DWORD start = GetTickCount();

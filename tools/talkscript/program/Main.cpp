@@ -22,6 +22,10 @@ static int ToolMain(int argc, char** argv) {
   if (arguments.Plain(verb == "asm" ? 2 : 1).empty())
     arguments.Refuse(verb == "asm" ? "asm needs SOURCE.txt and SCRIPT" : "dis needs SCRIPT");
   std::string message, text;
+  if (const std::string why = ToolApp::SameFileRefusal(arguments.Plain(1), arguments.Plain(2)); !why.empty()) {
+    ToolApp::Tell(why);
+    return 1;
+  }
   // The folder of the file to write is made once the file to read is there.
   if (ToolApp::InputRefusal(arguments.Plain(1)).empty()) ToolApp::OutFile(arguments.Plain(2));
   if (verb == "asm") {

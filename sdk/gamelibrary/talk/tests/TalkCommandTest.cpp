@@ -109,6 +109,11 @@ TEST_F(TalkCommandTest, PicturesBringTheirCompanions) {
 // the record, whatever the debug window shows; the layers' own traces do not say it again.
 TEST_F(TalkCommandTest, APictureThatCannotBeLoadedIsToldOnceWithItsScriptAndRecord) {
   m_Folder.Write("bad.bmp", std::vector<BYTE>(64, 'B'));
+  // The other damages a picture meets: cut short, the mark alone, nothing at all.
+  const std::vector<BYTE> whole = bmpfixture::MakeBmp(std::vector(size_t(8), std::vector(size_t(8), bmpfixture::Pixel{})), 24);
+  m_Folder.Write("cut.bmp", std::vector<BYTE>(whole.begin(), whole.begin() + 60));
+  m_Folder.Write("mark.bmp", std::vector<BYTE>{'B', 'M'});
+  Put("empty.bmp", "");
   struct Case {
     const char* command;  // names bad.bmp (damaged) or gone.bmp (missing)
     const char* told;
@@ -125,6 +130,12 @@ TEST_F(TalkCommandTest, APictureThatCannotBeLoadedIsToldOnceWithItsScriptAndReco
       {"UpdateCg i0=2 i1=100 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
       {"UpdateCg i0=2 i1=100 s0=\"gone.bmp\"", "gone.bmp not found"},
       {"BeginNoise2 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"BeginParticle1 i0=300 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"BeginParticle1 i0=300 s2=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"BeginParticle1 i0=300 s1=\"gone.bmp\"", "gone.bmp not found"},
+      {"BeginParticle1 i0=300 s0=\"cut.bmp\"", "cut.bmp cannot be loaded"},
+      {"BeginParticle1 i0=300 s4=\"mark.bmp\"", "mark.bmp cannot be loaded"},
+      {"BeginParticle1 i0=300 s3=\"empty.bmp\"", "empty.bmp cannot be loaded"},
   };
   for (const Case& c : cases) {
     LogCapture log;
