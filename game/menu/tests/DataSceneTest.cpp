@@ -499,6 +499,45 @@ TEST_F(DataSceneTest, TheFieldBeingTypedInIsFramed) {
   EXPECT_NE(0xF0C060u, Pixel(edge.x, edge.y));
 }
 
+// The caret is 2 pixels wide and as tall as the field's font, at the left edge of the character
+// after it: blinking, it hides nothing but its own two columns, at every size class's font.
+TEST_F(DataSceneTest, TheCaretIsTwoPixelsWideAndAsTallAsTheFont) {
+  struct Case {
+    int sizeClass, fontHeight;
+  };
+  for (const Case c : {Case{0, 16}, Case{1, 12}, Case{2, 10}}) {
+    SCOPED_TRACE(c.sizeClass);
+    m_App->GetConfigData().ConfigData[CONFIG_SIZE_CLASS] = c.sizeClass;
+    PutSlot(1, "WWWW");
+    MakeScene(false);
+    Frame();
+    Click(CommentPoint(0));
+    ASSERT_TRUE(m_Scene->IsTyping());
+    m_App->m_EditText.ResetBlink();
+    const POINT caret = m_App->m_EditText.GetCaretPosition();
+    const auto drawn = [&] {
+      DrawFrame(0, [&] { m_Scene->Draw(); });
+      return ReadTarget();
+    };
+    ASSERT_TRUE(m_App->m_EditText.IsCaretShown());
+    const std::vector<uint32_t> shown = drawn();
+    for (int i = 0; i < 40 && m_App->m_EditText.IsCaretShown(); ++i) Frame();
+    ASSERT_FALSE(m_App->m_EditText.IsCaretShown());
+    const std::vector<uint32_t> hidden = drawn();
+    const int width = int(Device()->GetScreenSize().cx);
+    int differing = 0;
+    for (int y = caret.y - 4; y < caret.y + c.fontHeight + 4; ++y)
+      for (int x = caret.x - 4; x < caret.x + 24; ++x) {
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const bool onCaret = x >= caret.x && x < caret.x + 2 && y >= caret.y && y < caret.y + c.fontHeight;
+        if (onCaret) EXPECT_EQ(0u, shown[at] & 0xFFFFFF) << "the caret at " << x << "," << y;
+        else differing += (shown[at] & 0xFFFFFF) != (hidden[at] & 0xFFFFFF);
+      }
+    EXPECT_EQ(0, differing) << "pixels off the caret that it changes";
+    m_Scene.reset();
+  }
+}
+
 // Escape or a left click off the field ends typing and keeps the stored comment; the click does
 // nothing else (no question opens for the slot under it). A click in the field or on its comment
 // button's slot keeps typing.
