@@ -264,7 +264,6 @@ void CApp::_SizeEditField() {
     texture->GetFont()->m_Height = height;
     texture->GetFont()->m_Width = 0;
   }
-  m_EditText.SetCaretWidth(height);
 }
 
 void CApp::_InactiveFrame() {

@@ -60,6 +60,9 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   int FittingWindowType(int type);
   void _FitClientSize();
   void _BindKeys();
+  // The edit field's font height follows the window's size class (a step of every frame); its
+  // caret keeps the field's own width, 2 pixels, beside the characters rather than over them.
+  void _SizeEditField();
 
   VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_ConfigData; }
   VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() override { return m_VirtualKey; }
@@ -119,8 +122,6 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   // After a lost device came back, or the back buffer changed size.
   void _RestoreScenes();
   void _Draw(bool withOverlay);
-  // The edit field's font height and caret width follow the window's size class.
-  void _SizeEditField();
   void _PlaySystemSound(int index);
   VostGameSDK4th::Base::AppFrame::IWindow* _Window();
   // A window change whose Direct3D could not be made waits, shown, for a retry.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,10 @@ int main(int argc, char** argv) {
   // A desktop entry or a shell may start the game from any folder; the initializer reads the
   // settings from the current one.
   SetCurrentDirectoryA(GetModuleDirectory().c_str());
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  // The first object built and the last destroyed.
+  const auto initializer =
+      std::make_unique<AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   Timer::CTimerInitializer::GetInstance();
   Velmora::CSceneFactory scenes(nullptr);
-  exitCode = Velmora::GameMain(&scenes, frameLimit);
-  delete initializer;
-  return exitCode;
+  return Velmora::GameMain(&scenes, frameLimit);
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace Velmora {
 
@@ -42,16 +43,20 @@ constexpr size_t ShownSystemInts() {
 }
 constexpr int kTextSizes[3] = {16, 12, 8};
 constexpr int kImeQuietFrames = 10;
-// While a comment is typed its field is framed, and a line at the foot of the page says how typing
-// ends: a player sees why clicks on the slots do nothing.
+// While a comment is typed its field is framed, and the foot of the page says how typing ends (a
+// player sees why clicks on the slots do nothing) and how much of a comment is kept.
 // The ground is light enough for the caret, which draws black, and dark enough for the light text;
 // the frame starts under the comment button.
 constexpr float kFieldLeft = -6, kFieldTop = -1, kFieldWidth = 278, kFieldHeight = 23, kFieldBorder = 2;
 constexpr D3DCOLOR kFieldGround = 0xFF4A6898, kFieldEdge = 0xFFF0C060;
-constexpr float kHintX = 59, kHintY = 694;
-const char kEditingHint[] = "コメントを入力中 ― Return で決定、Esc かほかの場所のクリックで取り消し";
 constexpr DWORD kTypingGuardMs = 1000;
 constexpr size_t kCommentBytes = 30, kCutBytes = 28;
+// The plate at the foot of the page while a comment is typed. Its letters are 24 design pixels
+// tall but never below 20 pixels: a desktop smaller than the smallest window shows the 800-pixel
+// window at about four fifths, and they stay readable there. It stands above a field at the foot.
+constexpr float kHintLeft = 50, kHintFoot = 712, kHintLetters = 24;
+constexpr int kLeastHintLetters = 20, kHintPadding = 6, kHintLineGap = 2;
+constexpr D3DCOLOR kHintGround = 0xF0141C34;
 const char kEllipsis[] = "\x81\x63";
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF, kEmptyLoadDigits = 0x96FFFFFF;
 
@@ -79,6 +84,14 @@ void MakeButton(GameBase::CButton& button, Base::Graphics::Graphics3D::ITexture*
   button.SetEnableUncheck(uncheckOnClick);
 }
 
+// An edge `edge` pixels wide around a ground.
+void DrawFramed(const Base::Graphics::Graphics3D::RECTF& rect, float edge, D3DCOLOR edgeColor, D3DCOLOR ground) {
+  using namespace Base::Graphics::Graphics3D;
+  CD3DDevice* device = CD3DDeviceReference::GetDevice();
+  DrawFillRect(device, edgeColor, rect);
+  DrawFillRect(device, ground, RECTF{rect.left + edge, rect.top + edge, rect.right - edge, rect.bottom - edge});
+}
+
 void OpenGroup(CButtonManager& group, IMenuApp* app) {
   group.SetOwner(app);
   group.m_State = BUTTON_GROUP_OPEN;
@@ -100,6 +113,13 @@ SlotFiles GetSlotFiles(int number) {
   std::snprintf(name, sizeof name, "\\save%03d.bmp", number);
   files.thumbnail = GetFullPath(folder + name);
   return files;
+}
+
+std::array<std::string, CDataScene::kHintLines> CDataScene::TypingHintLines() {
+  const auto number = [](size_t n) { return std::to_string(n); };
+  return {"入力中：Return で決定、Esc かほかの場所のクリックで取り消し",
+          "残るのは" + number(kCommentBytes) + "バイト（全角" + number(kCommentBytes / 2) + "文字）まで、長いと先頭" +
+              number(kCutBytes) + "バイト＋「…」"};
 }
 
 std::string ClipComment(const std::string& text) {
@@ -129,12 +149,14 @@ void CDataScene::Initialize() {
   for (int i = 0; i < kSlots; ++i)
     m_Comments[i]->SetPosition(ScaleToPixels(kCommentX + SlotDx(i), m_Scale),
                                ScaleToPixels(kCommentY + SlotDy(i), m_Scale));
-  m_EditingHint = std::make_unique<GameBase::CEditTextTexture>();
-  // In the typing field's size, on one line.
-  m_EditingHint->GetTextTexture().GetFont()->m_Height = app->m_EditText.GetTextTexture().GetFont()->m_Height;
-  m_EditingHint->GetTextTexture().SetMaxCharNum(int(sizeof kEditingHint));
-  m_EditingHint->SetPosition(ScaleToPixels(kHintX, m_Scale), ScaleToPixels(kHintY, m_Scale));
-  m_EditingHint->SetText(kEditingHint);
+  const auto hints = TypingHintLines();
+  for (size_t i = 0; i < hints.size(); ++i) {
+    m_EditingHints[i] = std::make_unique<GameBase::CEditTextTexture>();
+    GameBase::CStringTexture& line = m_EditingHints[i]->GetTextTexture();
+    line.GetFont()->m_Height = std::max(ScaleToPixels(kHintLetters, m_Scale), kLeastHintLetters);
+    line.SetMaxCharNum(int(hints[i].size()));
+    m_EditingHints[i]->SetText(hints[i]);
+  }
   _UpdateSlotButtons();
   for (int i = 0; i < kPages; ++i) m_PageButtons.AddButton(&m_PageButton[i], nullptr);
   for (int i = 0; i < kSlots; ++i) {
@@ -293,7 +315,7 @@ void CDataScene::Update() {
   m_ScrollStrip.Update();
   if (app->m_pTalkManager) app->m_pTalkManager->StopMessageVoices();
   for (auto& comment : m_Comments) comment->Update();
-  m_EditingHint->Update();
+  for (auto& hint : m_EditingHints) hint->Update();
   if (app->IsSceneBusy()) return;
   if (app->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS] & kApplyConfigBit) app->ApplyConfig();
   _UpdateComments();
@@ -445,6 +467,25 @@ void CDataScene::_BeginEditing(int index) {
   m_EditSlot = m_EditingSlot = index;
   m_CommentActive = true;
   m_Editing = true;
+  _PlaceHint();
+}
+
+void CDataScene::_PlaceHint() {
+  const int letters = m_EditingHints[0]->GetTextTexture().GetFont()->m_Height;
+  int width = 0;
+  for (auto& hint : m_EditingHints) {
+    int size[2];
+    hint->GetTextTexture().GetSize(size);
+    width = std::max(width, size[0]);
+  }
+  const int height = kHintLines * letters + (kHintLines - 1) * kHintLineGap + 2 * kHintPadding;
+  const int left = ScaleToPixels(kHintLeft, m_Scale);
+  int bottom = ScaleToPixels(kHintFoot, m_Scale);
+  const auto field = FieldRect(m_EditingSlot, m_Scale);
+  if (int(field.bottom) > bottom - height) bottom = int(field.top) - kHintLineGap;
+  m_HintPlate = RECT{left, bottom - height, left + width + 2 * kHintPadding, bottom};
+  for (int i = 0; i < kHintLines; ++i)
+    m_EditingHints[i]->SetPosition(left + kHintPadding, m_HintPlate.top + kHintPadding + i * (letters + kHintLineGap));
 }
 
 void CDataScene::_FinishEditing() {
@@ -495,7 +536,7 @@ void CDataScene::Draw() {
   for (int i = 0; i < kSlots; ++i)
     if (HoldsData(i)) _DrawComment(i);
   m_CommentButtons.DrawTransformColor(S, kWhite);
-  if (IsTyping()) m_EditingHint->Draw();
+  if (IsTyping()) _DrawHint();
   m_MenuBar.DrawTransform(S);
   m_Confirm->Draw();
   SetCurrentTextureFilter(VostGameSDK4th::GameBase::kPointFilter, VostGameSDK4th::GameBase::kPointFilter);
@@ -528,13 +569,18 @@ void CDataScene::_DrawSlot(int i) {
 
 // The field being typed in: an edge of the checked colour around its ground.
 void CDataScene::_DrawField() {
-  using namespace Base::Graphics::Graphics3D;
-  CD3DDevice* device = CD3DDeviceReference::GetDevice();
-  const RECTF field = FieldRect(m_EditingSlot, m_Scale);
-  const float edge = std::max(1.0f, float(int(kFieldBorder * m_Scale)));
-  DrawFillRect(device, kFieldEdge, field);
-  DrawFillRect(device, kFieldGround, RECTF{field.left + edge, field.top + edge, field.right - edge, field.bottom - edge});
+  DrawFramed(FieldRect(m_EditingSlot, m_Scale), _EdgeWidth(), kFieldEdge, kFieldGround);
 }
+
+// The foot's lines on their plate, edged as the field is.
+void CDataScene::_DrawHint() {
+  const RECT& plate = m_HintPlate;
+  DrawFramed({float(plate.left), float(plate.top), float(plate.right), float(plate.bottom)}, _EdgeWidth(), kFieldEdge,
+             kHintGround);
+  for (auto& hint : m_EditingHints) hint->Draw();
+}
+
+float CDataScene::_EdgeWidth() const { return std::max(1.0f, float(int(kFieldBorder * m_Scale))); }
 
 void CDataScene::_DrawComment(int i) {
   if (m_CommentButton[i].IsCheck()) {

@@ -17,6 +17,7 @@
 #include "sdk/gamelibrary/talk/GameData.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ class CDataScene : public IGameTask {
   // The confirmation window's questions.
   static constexpr int kLoadMessage = 2, kSaveMessage = 3, kOverwriteMessage = 4;
   static constexpr int kDisabledAlpha = 80;
+  static constexpr int kHintLines = 2;
+  // The lines the foot of the page shows while a comment is typed: how typing ends, and how much
+  // of a comment is kept.
+  static std::array<std::string, kHintLines> TypingHintLines();
 
   explicit CDataScene(bool load) : m_IsLoad(load) {}
   // The pictures of the load (or save) screen: title, frame, panel, marks, pages, slots,
@@ -69,8 +74,11 @@ class CDataScene : public IGameTask {
   const VostGameSDK4th::GameLibrary::GameDataHeading& Heading(int index) const { return m_Headings[index]; }
   bool HasThumbnail(int index) { return m_Thumbnails[index].IsCreated(); }
   int SlotAlpha(int index) const { return m_SlotButtons.m_Buttons[size_t(index)].alpha; }
-  // A comment is being typed: its field is framed and the foot of the page says how typing ends.
+  // A comment is being typed: its field is framed and the foot of the page says how typing ends
+  // and how much of a comment is kept.
   bool IsTyping();
+  // Where those lines stand while a comment is typed, in pixels.
+  const RECT& TypingHintPlate() const { return m_HintPlate; }
 
   std::unique_ptr<CConfirmationWindow> m_Confirm;
   CMenuBar m_MenuBar;
@@ -104,7 +112,11 @@ class CDataScene : public IGameTask {
   void _CancelEditing();
   void _EndEditing();
   bool _ClickedAway();
+  // The plate of the foot's lines, placed for the field being typed in.
+  void _PlaceHint();
   void _DrawField();
+  void _DrawHint();
+  float _EdgeWidth() const;
   void _DrawSlot(int index);
   void _DrawComment(int index);
   void _DrawNumber(int value, int digits, float x, float y, D3DCOLOR color, bool padded);
@@ -119,7 +131,8 @@ class CDataScene : public IGameTask {
   VostGameSDK4th::GameBase::CDivideTexture m_Digits;
   CButton m_CommentButton[kSlots];
   std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_Comments[kSlots];
-  std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_EditingHint;
+  std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_EditingHints[kHintLines];
+  RECT m_HintPlate{};
   CScrollStrip m_ScrollStrip;
   int m_ImeGuard = 0;
   float m_Scale = 1.0f;

@@ -145,10 +145,10 @@ TEST_IN_OWN_PROCESS(GameChild, FreshUser) {
       EXPECT_EQ(app.m_SystemSound[2].GetVolumeLinear(), 0);
       VostInjectKey(app.GetHWnd(), VK_SPACE, true);
     } else if (update == 4) {
-      // Size class 2 (800 wide): the edit field's text at 10 pixels, its caret as wide.
+      // Size class 2 (800 wide): the edit field's text at 10 pixels; its caret keeps its 2.
       EXPECT_EQ(app.m_EditText.GetTextTexture().GetFont()->m_Height, 10);
       EXPECT_EQ(app.m_EditText.GetCompositionTexture().GetFont()->m_Height, 10);
-      EXPECT_EQ(app.m_EditText.GetCaretWidth(), 10);
+      EXPECT_EQ(app.m_EditText.GetCaretWidth(), 2);
       EXPECT_TRUE(app.GetVirtualKey().IsDown(GK_OK));
       EXPECT_FALSE(app.GetVirtualKey().IsDown(GK_NO));
       VostInjectKey(app.GetHWnd(), VK_SPACE, false);
@@ -321,7 +321,7 @@ TEST_IN_OWN_PROCESS(GameChild, WindowChange) {
       EXPECT_EQ(height, 720);
       EXPECT_EQ(recorder->log.size(), 3u);
       EXPECT_EQ(app.m_EditText.GetTextTexture().GetFont()->m_Height, 16);
-      EXPECT_EQ(app.m_EditText.GetCaretWidth(), 16);
+      EXPECT_EQ(app.m_EditText.GetCaretWidth(), 2) << "the caret keeps its own width";
       EXPECT_EQ(app.GetDebugOverlay() != nullptr, ChildSetting("VELMORA_DEBUG_MODE") == "1");
       done = true;
       app.ForceClose();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -178,13 +179,15 @@ class CToolApp : public AppFrame::CGameAppBase {
 // when the program was asked to write files (`writesFiles`) and wrote none or not all of them.
 template <class Frame, class Options>
 int RunToolApp(const char* title, int width, int height, Options options, bool writesFiles = true) {
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
-  auto* app = new CToolApp<Frame, Options>(options, title, width, height);
-  int exitCode = app->Run() ? 0 : 1;
-  VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
-  delete app;
-  delete initializer;
+  int exitCode = 1;
+  {
+    const auto initializer =
+        std::make_unique<AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+    VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
+    const auto app = std::make_unique<CToolApp<Frame, Options>>(options, title, width, height);
+    exitCode = app->Run() ? 0 : 1;
+    VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
+  }
   if (writesFiles && !WroteAllAskedFor()) exitCode = 1;
   return exitCode;
 }

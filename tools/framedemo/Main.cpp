@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace VostGameSDK4th::Base;
@@ -123,7 +124,8 @@ constexpr char kUsage[] =
 static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0, {{"--frames", 1, true}});
   const DWORD frameLimit = DWORD(arguments.Count("--frames", 0, 0));
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  const auto initializer =
+      std::make_unique<AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   Timer::CTimerInitializer::GetInstance();
   int exitCode = 0;
   {
@@ -136,13 +138,11 @@ static int ToolMain(int argc, char** argv) {
       log->_RotateLog();
       if (AppFrame::CInitializerScript::GetInt("DebugMode") != 0) Auxiliary::CDebugWindowApplication::Enable();
       DebugLog("framedemo: %s", WindowTitle().c_str());
-      auto* app = new CDemoApp(frameLimit);
+      const auto app = std::make_unique<CDemoApp>(frameLimit);
       if (!app->Run()) exitCode = 1;
       Thread::CThreadManager::GetInstance()->WaitAll();
-      delete app;
     }
   }
-  delete initializer;
   return exitCode;
 }
 

@@ -12,6 +12,7 @@
 #include "tools/common/ToolArguments.h"
 #include "tools/gamehost/WrappedScene.h"
 
+#include <memory>
 #include <string>
 
 namespace ToolApp {
@@ -51,7 +52,8 @@ void RunGameIn(const std::string& folder, const char* program) {
   // The platform's current folder: the initializer reads cfg\init.ini from it.
   SetCurrentDirectoryA(folder.c_str());
   std::string commandLine = program;
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+  const auto initializer =
+      std::make_unique<AppFrame::CAppInitializer>(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
   SetCurrentDirectoryA(folder.c_str());  // the initializer moved to the program's folder
   VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
   AppFrame::CAppFrame::SetSoundDeviceHooks(
@@ -62,7 +64,6 @@ void RunGameIn(const std::string& folder, const char* program) {
     app.Run();
     VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
   }
-  delete initializer;
 }
 
 }  // namespace ToolApp

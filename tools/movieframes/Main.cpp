@@ -17,6 +17,7 @@
 #include "tools/common/ToolArguments.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 using namespace VostGameSDK4th::Base;
@@ -119,7 +120,8 @@ static int ToolMain(int argc, char** argv) {
     return 1;
   }
   if (!movie.empty()) ToolApp::OutFolder(std::filesystem::path(shots).parent_path().string());
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  const auto initializer =
+      std::make_unique<AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   int exitCode = 0;
   if (!make.empty()) {
     MultimediaTesting::MovieRecipe recipe;
@@ -133,12 +135,10 @@ static int ToolMain(int argc, char** argv) {
   }
   if (!movie.empty()) {
     Timer::CTimerInitializer::GetInstance();
-    auto* app = new CMovieFramesApp(movie, shots);
+    const auto app = std::make_unique<CMovieFramesApp>(movie, shots);
     exitCode = app->Run() && !app->Failed() ? exitCode : 1;
     Thread::CThreadManager::GetInstance()->WaitAll();
-    delete app;
   }
-  delete initializer;
   return ToolApp::WroteAllAskedFor() ? exitCode : 1;
 }
 

@@ -499,6 +499,110 @@ TEST_F(DataSceneTest, TheFieldBeingTypedInIsFramed) {
   EXPECT_NE(0xF0C060u, Pixel(edge.x, edge.y));
 }
 
+// The caret is 2 pixels wide and as tall as the field's font, at the left edge of the character
+// after it: blinking, it hides nothing but its own two columns, at every size class's font.
+TEST_F(DataSceneTest, TheCaretIsTwoPixelsWideAndAsTallAsTheFont) {
+  struct Case {
+    int sizeClass, fontHeight;
+  };
+  for (const Case c : {Case{0, 16}, Case{1, 12}, Case{2, 10}}) {
+    SCOPED_TRACE(c.sizeClass);
+    m_App->GetConfigData().ConfigData[CONFIG_SIZE_CLASS] = c.sizeClass;
+    PutSlot(1, "WWWW");
+    MakeScene(false);
+    Frame();
+    Click(CommentPoint(0));
+    ASSERT_TRUE(m_Scene->IsTyping());
+    m_App->m_EditText.ResetBlink();
+    const POINT caret = m_App->m_EditText.GetCaretPosition();
+    const auto drawn = [&] {
+      DrawFrame(0, [&] { m_Scene->Draw(); });
+      return ReadTarget();
+    };
+    ASSERT_TRUE(m_App->m_EditText.IsCaretShown());
+    const std::vector<uint32_t> shown = drawn();
+    for (int i = 0; i < 40 && m_App->m_EditText.IsCaretShown(); ++i) Frame();
+    ASSERT_FALSE(m_App->m_EditText.IsCaretShown());
+    const std::vector<uint32_t> hidden = drawn();
+    const int width = int(Device()->GetScreenSize().cx);
+    int differing = 0;
+    for (int y = caret.y - 4; y < caret.y + c.fontHeight + 4; ++y)
+      for (int x = caret.x - 4; x < caret.x + 24; ++x) {
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const bool onCaret = x >= caret.x && x < caret.x + 2 && y >= caret.y && y < caret.y + c.fontHeight;
+        if (onCaret) EXPECT_EQ(0u, shown[at] & 0xFFFFFF) << "the caret at " << x << "," << y;
+        else differing += (shown[at] & 0xFFFFFF) != (hidden[at] & 0xFFFFFF);
+      }
+    EXPECT_EQ(0, differing) << "pixels off the caret that it changes";
+    m_Scene.reset();
+  }
+}
+
+// The foot says how typing ends and how much of a comment is kept, in the numbers the store keeps
+// by: whole up to a length, else cut to fewer bytes and an ellipsis; two bytes a Japanese character.
+TEST_F(DataSceneTest, TheFootSaysHowTypingEndsAndHowMuchOfACommentIsKept) {
+  size_t kept = 0;
+  while (Velmora::ClipComment(std::string(kept + 1, 'a')).size() == kept + 1) ++kept;
+  const std::string ellipsis = "…";
+  const std::string longer = Velmora::ClipComment(std::string(kept + 1, 'a'));
+  ASSERT_EQ(ellipsis, longer.substr(longer.size() - ellipsis.size()));
+  const size_t cut = longer.size() - ellipsis.size();
+  std::string foot;
+  for (const std::string& line : CDataScene::TypingHintLines()) foot += line;
+  const std::string said[] = {"Return", "Esc", std::to_string(kept) + "バイト", "全角" + std::to_string(kept / 2) + "文字",
+                              std::to_string(cut) + "バイト＋「" + ellipsis + "」"};
+  for (const std::string& words : said) EXPECT_NE(std::string::npos, foot.find(words)) << words;
+}
+
+// At every window size the foot's letters have at least 15 pixels of ink (12 where a desktop smaller
+// than the smallest window shows it at about four fifths); their plate lies on the screen and leaves
+// the field being typed in clear, at the foot of the page or above a field there.
+TEST_F(DataSceneTest, TheFootIsReadableAtEverySizeAndLeavesTheFieldClear) {
+  struct Case {
+    int width, height, sizeClass, slot;
+  };
+  for (const Case c : {Case{800, 450, 2, 0}, Case{800, 450, 2, 9}, Case{1024, 576, 1, 0}, Case{1280, 960, 0, 9}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", slot " + std::to_string(c.slot));
+    m_Scene.reset();
+    CloseApp();
+    OpenApp(c.width, c.height);
+    m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = -1;
+    m_App->GetConfigData().ConfigData[CONFIG_SIZE_CLASS] = c.sizeClass;
+    PutSlot(c.slot + 1, "c");
+    MakeScene(false);
+    Frame();
+    const float s = float(c.width) / 1280.0f;
+    const auto scaled = [s](POINT design) { return POINT{LONG(float(design.x) * s), LONG(float(design.y) * s)}; };
+    Click(scaled(CommentPoint(c.slot)));
+    ASSERT_TRUE(m_Scene->IsTyping());
+    m_App->m_EditText.ResetBlink();
+    DrawFrame(0, [&] { m_Scene->Draw(); });
+    const std::vector<uint32_t> picture = ReadTarget();
+    const auto at = [&](POINT p) { return picture[size_t(p.y) * size_t(c.width) + size_t(p.x)] & 0xFFFFFF; };
+    const RECT plate = m_Scene->TypingHintPlate();
+    EXPECT_GE(plate.left, 0);
+    EXPECT_GE(plate.top, 0);
+    EXPECT_LE(plate.right, c.width);
+    EXPECT_LE(plate.bottom, c.height);
+    const POINT caret = m_App->m_EditText.GetCaretPosition();
+    EXPECT_EQ(0u, at(POINT{caret.x, caret.y + 1})) << "the caret shows";
+    const POINT ground = scaled(POINT{259 + 510 * (c.slot % 2) + 200, 189 + 119 * (c.slot / 2) + 8});
+    EXPECT_EQ(0x4A6898u, at(ground)) << "the field's ground shows";
+    // The longest run of rows holding light letters.
+    int ink = 0;
+    for (int y = plate.top, run = 0; y < plate.bottom; ++y) {
+      bool lit = false;
+      for (int x = plate.left + 3; x < plate.right - 3 && !lit; ++x) {
+        const uint32_t pixel = at(POINT{x, y});
+        lit = (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
+      }
+      run = lit ? run + 1 : 0;
+      ink = std::max(ink, run);
+    }
+    EXPECT_GE(ink, 15);
+  }
+}
+
 // Escape or a left click off the field ends typing and keeps the stored comment; the click does
 // nothing else (no question opens for the slot under it). A click in the field or on its comment
 // button's slot keeps typing.

@@ -83,12 +83,14 @@ class MenuSceneFixture : public GameAppFixture {
     else unsetenv("XDG_DATA_HOME");
   }
 
-  // One frame of the main loop: input polled, then the scene.
+  // One frame of the main loop: input polled, the edit field updated and sized, then the scene.
   void Frame(VostGameSDK4th::GameBase::ITask& scene) {
     PumpMessages();
     m_App->m_Keyboard.Update();
     m_App->m_Mouse.Update();
     m_App->m_EditText.Update();
+    if (m_App->m_EditText.IsInputActive()) m_App->m_EditText.UpdateCaret();
+    m_App->_SizeEditField();
     scene.Update();
   }
   // Move, press, release: a frame each.

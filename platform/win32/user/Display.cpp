@@ -21,8 +21,7 @@ namespace {
 constexpr int kConnectionWaitMilliseconds = 100;
 constexpr int kEventWaitMilliseconds = 5;
 constexpr int kDefaultRefreshRate = 60;
-// How long the first framed window waits for the window manager to tell its frame; without a
-// window manager it waits this long once.
+// How long the first framed window waits for the window manager to tell its frame, where one runs.
 constexpr Uint32 kFrameWaitMilliseconds = 200;
 
 int BitsOf(Uint32 format) {
@@ -413,6 +412,8 @@ FrameBorders Display::FrameOf(const SdlWindow& side) {
 void Display::AwaitFirstFrame(const SdlWindow& side) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (m_FrameAwaited || !driver || std::strcmp(driver, "x11") != 0) return;
+  // Without a window manager no frame comes: the first picture is not held for one.
+  if (!WindowManagerRuns(side.window)) return;
   m_FrameAwaited = true;
   const Uint32 start = SDL_GetTicks();
   while (FrameOf(side) == FrameBorders{} && SDL_GetTicks() - start < kFrameWaitMilliseconds) {

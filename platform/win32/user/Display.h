@@ -187,8 +187,9 @@ class Display {
   SDL_Rect Desktop();
   // A window's frame: the window manager's where it draws one, as it said last (display thread).
   FrameBorders FrameOf(const SdlWindow& side);
-  // Waits, at the first framed window shown on X11, until the window manager tells its frame,
-  // so that what fits is known from the start (display thread).
+  // Waits, at the first framed window shown on X11 while a window manager runs, until it tells
+  // the window's frame, so that what fits is known from the start (display thread). A frame that
+  // comes later, as from a window manager started after the game, is fitted when it comes.
   void AwaitFirstFrame(const SdlWindow& side);
   // Sizes and places a window that is not full screen: its client area whole on the desktop with
   // its frame, scaled down where it is larger (display thread).

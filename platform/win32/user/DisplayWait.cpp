@@ -1,6 +1,9 @@
 #include "platform/win32/user/DisplayWait.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <dlfcn.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -64,6 +67,51 @@ void BlackenUncoveredParts(SDL_Window* window) {
   setBackground(display, info.info.x11.window, blackPixel(display, defaultScreen(display)));
 #else
   (void)window;
+#endif
+}
+
+bool WindowManagerRunsOn(void* connection) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!connection) return false;
+  using InternAtom = Atom (*)(::Display*, const char*, Bool);
+  using DefaultRootWindowOf = ::Window (*)(::Display*);
+  using GetWindowProperty = int (*)(::Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                    unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  const auto internAtom = reinterpret_cast<InternAtom>(dlsym(RTLD_DEFAULT, "XInternAtom"));
+  const auto rootWindow = reinterpret_cast<DefaultRootWindowOf>(dlsym(RTLD_DEFAULT, "XDefaultRootWindow"));
+  const auto getProperty = reinterpret_cast<GetWindowProperty>(dlsym(RTLD_DEFAULT, "XGetWindowProperty"));
+  const auto xFree = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "XFree"));
+  if (!internAtom || !rootWindow || !getProperty || !xFree) return false;
+  auto* display = static_cast<::Display*>(connection);
+  // Only if it exists: a server no window manager ever ran on has no such atom.
+  const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  const int status = getProperty(display, rootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                 &after, &value);
+  const bool named = status == Success && type == XA_WINDOW && format == 32 && count == 1 && value &&
+                     *reinterpret_cast<const ::Window*>(value) != None;
+  if (value) xFree(value);
+  return named;
+#else
+  (void)connection;
+  return false;
+#endif
+}
+
+bool WindowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  return WindowManagerRunsOn(info.info.x11.display);
+#else
+  (void)window;
+  return false;
 #endif
 }
 

@@ -37,4 +37,11 @@ int WindowSystemConnectionOf(SDL_Window* window);
 // window manager's frame, white under openbox, until the next frame.
 void BlackenUncoveredParts(SDL_Window* window);
 
+// Whether a window manager runs on the X server of `connection` (an X client library connection,
+// Xlib's Display): a window manager of the desktop standards names its check window on the root
+// window (_NET_SUPPORTING_WM_CHECK). One that ended may leave the name behind.
+bool WindowManagerRunsOn(void* connection);
+// The same for the X server SDL shows `window` on; false for every other driver.
+bool WindowManagerRuns(SDL_Window* window);
+
 }  // namespace vost::user
