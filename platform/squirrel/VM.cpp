@@ -39,6 +39,31 @@ template <ObjectPtr* (*tableSlot)(const SQObject&, const SQObject&)>
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
   return ContainerSlot<WrittenTableSlot>(self, key);
 }
+// `t[k] <- v` into a table without delegates (so without `_newslot`) that has room; false sends
+// it down the general path (errors among them).
+[[gnu::always_inline]] inline bool NewOwnSlot(const SQSharedState* ss, const SQObject& self, const SQObject& key, const SQObject& v) {
+  if (GetType(self) != OT_TABLE || As<SQTable>(self)->m_Delegate || GetType(key) == OT_NULL ||
+      As<SQTable>(self)->CountUsed() >= ss->m_MaxContainerSize)
+    return false;
+  As<SQTable>(self)->NewSlot(key, v);
+  return true;
+}
+// `self[key] = v` (kOpSet) into an array's element or a table's own slot, or `self[key] <- v`
+// (kOpNewslot) as NewOwnSlot takes it; false sends it down the general path.
+[[gnu::always_inline]] inline bool StoreDirectly(const SQSharedState* ss, unsigned op, const SQObject& self, const SQObject& key, const ObjectPtr& v) {
+  if (op != kOpSet) return NewOwnSlot(ss, self, key, v);
+  ObjectPtr* e = StoredSlot(self, key);
+  if (e) *e = v;
+  return e;
+}
+// `delete t[k]` of an own slot of a table without delegates (so without `_delslot`): the slot's
+// value, read as a read of it would be, into `value`; false sends the delete down the general
+// path (errors among them).
+[[gnu::always_inline]] inline bool TakeOwnSlot(const SQObject& self, const SQObject& key, ObjectPtr& value) {
+  if (GetType(self) != OT_TABLE || As<SQTable>(self)->m_Delegate || !As<SQTable>(self)->Take(key, value)) return false;
+  ReadThroughWeakRef(value);
+  return true;
+}
 // A constant operand: an integer, or a float's bits with kFuseFloat in `flags`.
 [[gnu::always_inline]] inline SQFloat ConstantAsFloat(unsigned flags, SQInt32 bits) {
   if (!(flags & kFuseFloat)) return static_cast<SQFloat>(bits);
@@ -142,11 +167,14 @@ template <unsigned opcode>
 [[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
   return PlainValue(ContainerSlot<OwnTableSlot>(self, key));
 }
-// A member a constant name selects on an instance when it is a plain stored value; null sends
-// the access down the general path (metamethods, delegates, weak references, errors).
+// A member a constant name selects on an instance or a class (`A.step`, `A.kSize`) when it is a
+// plain stored value; null sends the access down the general path (metamethods, delegates, weak
+// references, a class's default methods, errors).
 [[gnu::always_inline]] inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
-  if (GetType(self) != OT_INSTANCE) return nullptr;
-  const ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
+  const ObjectPtr* v;
+  if (GetType(self) == OT_INSTANCE) v = As<SQInstance>(self)->FindMember(key, cache);
+  else if (GetType(self) == OT_CLASS) v = As<SQClass>(self)->FindMember(key, cache);
+  else return nullptr;
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
 // An own slot of a table a constant name selects, when it holds a plain value.
@@ -163,10 +191,35 @@ template <unsigned opcode>
   const ObjectPtr& methods = GetType(self) == OT_ARRAY ? ss->m_ArrayDelegate : ss->m_StringDelegate;
   return GetType(methods) == OT_TABLE ? As<SQTable>(methods)->FindCached(key, cache.tableNode) : nullptr;
 }
-// A plain value a constant name selects on an instance or in a table's own slots.
+// A plain value a constant name selects on an instance or a class or in a table's own slots.
 [[gnu::always_inline]] inline const ObjectPtr* CachedValue(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
   if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
   return CachedSlot(self, key, cache);
+}
+// A name `this` does not hold (a class or a global function named in a method), where 2.2 looks
+// for it next: when `this` is an instance whose class has no `_get`, or a table without
+// delegates, and the name is none of the default methods of its kind, the root table's own slot.
+// Null sends the lookup down the general path.
+[[gnu::noinline]] const ObjectPtr* RootSlotPastThis(SQSharedState* ss, const SQObject& root, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  const ObjectPtr* methods;
+  if (GetType(self) == OT_INSTANCE) {
+    const SQInstance* instance = As<SQInstance>(self);
+    if (GetType(instance->m_Classobj) != OT_CLASS) return nullptr;
+    const SQClass* c = instance->Class();
+    if (GetType(c->m_Metamethods[kMtGet]) != OT_NULL || c->HasLockedMember(key, cache)) return nullptr;
+    methods = &ss->m_InstanceDelegate;
+  } else if (GetType(self) == OT_TABLE && !As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key)) {
+    methods = &ss->m_TableDelegate;
+  } else {
+    return nullptr;
+  }
+  if (GetType(*methods) != OT_TABLE || As<SQTable>(*methods)->Find(key) || GetType(root) != OT_TABLE) return nullptr;
+  return PlainValue(As<SQTable>(root)->FindCached(key, cache.rootNode));
+}
+// The value a name selects as `this`'s member or slot, or past them in the root table.
+[[gnu::always_inline]] inline const ObjectPtr* CachedName(SQSharedState* ss, const SQObject& root, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (const ObjectPtr* v = CachedValue(self, key, cache)) return v;
+  return RootSlotPastThis(ss, root, self, key, cache);
 }
 // A per-instance field a constant name selects, for assignment (class-level members are not
 // assignable through an instance).
@@ -691,17 +744,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         POP(2);
         NEXT();
       OP(kOpNewslot):
-        CHECK(StoreFromStack(kOpNewslot));
+        if (!NewOwnSlot(m_Ss, THIRD(), SECOND(), TOP())) CHECK(StoreFromStack(kOpNewslot));
         THIRD() = std::move(TOP());
         POP(2);
         NEXT();
       OP(kOpDelete):
-        CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
+        if (!TakeOwnSlot(SECOND(), TOP(), tmp)) CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
         POP1();
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetname):
-        if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedName(m_Ss, m_Roottable, stk[0], lits[in->arg], caches[in->arg])) {
           PUSH(*v);
           NEXT();
         }
@@ -788,7 +841,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       OP(kOpPrepcallk):
         if (const ObjectPtr* v = CachedMethod(m_Ss, TOP(), lits[in->arg], caches[in->arg])) {
-          PUSH(TOP());
+          PUSH(ReceiverFor(TOP(), *v, stk[0]));
           SECOND() = *v;
           NEXT();
         }
@@ -1011,14 +1064,13 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLocalPrepcallk):  // `local.method(...)`: the method and `this` at once
         if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[PART(kOpLocalPrepcallk, kPartPrepcallk).arg], caches[PART(kOpLocalPrepcallk, kPartPrepcallk).arg])) {
           PAST_RUN(kOpLocalPrepcallk);
-          PUSH2(*v, stk[in->arg]);
+          PUSH2(*v, ReceiverFor(stk[in->arg], *v, stk[0]));
           NEXT();
         }
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpSetStatement):  // an assignment statement: its value is not kept
-        if (ObjectPtr* e = in->a == kOpSet ? StoredSlot(THIRD(), SECOND()) : nullptr) *e = TOP();
-        else CHECK(StoreFromStack(in->a));
+        if (!StoreDirectly(m_Ss, in->a, THIRD(), SECOND(), TOP())) CHECK(StoreFromStack(in->a));
         POP(3);
         PAST_RUN(kOpSetStatement);
         NEXT();
@@ -1055,7 +1107,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         POP1();
         NEXT();
       OP(kOpGetnameThis):  // `name(...)`: the callee and `this` at once
-        if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedName(m_Ss, m_Roottable, stk[0], lits[in->arg], caches[in->arg])) {
           PAST_RUN(kOpGetnameThis);
           PUSH2(*v, stk[0]);
           NEXT();
