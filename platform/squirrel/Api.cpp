@@ -428,10 +428,7 @@ SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   ObjectPtr self = Slot(v, idx), key = Slot(v, -1), res;
   v->Pop();
   if (GetType(self) != OT_TABLE) return Fail(v, "the object is not a table");
-  if (ObjectPtr* slot = As<SQTable>(self)->Find(key)) {  // a missing key gives null
-    res = *slot;
-    As<SQTable>(self)->Remove(key);
-  }
+  if (As<SQTable>(self)->Take(key, res)) ReadThroughWeakRef(res);  // a missing key gives null
   if (pushval) v->Push(res);
   return SQ_OK;
 }

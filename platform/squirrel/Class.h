@@ -42,6 +42,20 @@ struct SQClass : SQRefCounted {
   SQClassMember* MemberSlot(SQInteger encoded) {
     return (encoded & 1) ? &m_Methods[encoded >> 1] : &m_Defaultvalues[encoded >> 1];
   }
+  // Whether a locked class (its members no longer change) has a member, its encoded index then
+  // in cache.encoded: through the cache, which keeps a missing name as well as a found one.
+  [[gnu::always_inline]] bool HasLockedMember(const SQObject& key, SQMemberCache& cache) const {
+    if (cache.classId != m_Id || m_Id == 0) {
+      if (!GetMember(key, cache.encoded)) cache.encoded = SQMemberCache::kNoMember;
+      cache.classId = m_Id;
+    }
+    return cache.encoded != SQMemberCache::kNoMember;
+  }
+  // The value of a member a constant name selects, through a cache once the class is locked (an
+  // unlocked class's names may still change their place); null when there is none.
+  [[gnu::always_inline]] ObjectPtr* FindMember(const SQObject& key, SQMemberCache& cache) {
+    return m_Locked && HasLockedMember(key, cache) ? &MemberSlot(cache.encoded)->val : nullptr;
+  }
   bool IsDerivedFrom(const SQClass* c) const;
   bool GetMetaMethod(int mm, ObjectPtr& out) const {
     if (GetType(m_Metamethods[mm]) == OT_NULL) return false;
@@ -67,14 +81,11 @@ struct SQInstance : SQRefCounted {
   bool Get(const SQObject& key, ObjectPtr& val) const;
   bool Set(const SQObject& key, const SQObject& val);
   // The slot of a member (a field of this instance or a class-level member) through a cache of
-  // the name's encoded index; null when the class has no such member.
-  ObjectPtr* FindMember(const SQObject& key, SQMemberCache& cache) {
+  // the name's encoded index (the class is locked: it has an instance); null when it has none.
+  [[gnu::always_inline]] ObjectPtr* FindMember(const SQObject& key, SQMemberCache& cache) {
     if (GetType(m_Classobj) != OT_CLASS) return nullptr;
     SQClass* c = Class();
-    if (cache.classId != c->m_Id || cache.classId == 0) {
-      if (!c->GetMember(key, cache.encoded)) return nullptr;
-      cache.classId = c->m_Id;
-    }
+    if (!c->HasLockedMember(key, cache)) return nullptr;
     return (cache.encoded & 1) ? &c->m_Methods[cache.encoded >> 1].val : &m_Values[cache.encoded >> 1];
   }
   bool InstanceOf(const SQClass* c) const { return Class()->IsDerivedFrom(c); }

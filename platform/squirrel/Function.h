@@ -28,12 +28,15 @@ struct SQLineInfo {
   SQInteger op;
 };
 
-// Where a constant member name was last found on an instance, per literal: the class's identity
-// and the encoded member index it gave.
+// Where a constant member name was last looked for in a class (of an instance, or the class
+// itself), per literal: the class's identity and the encoded member index it gave, or
+// kNoMember when it has none.
 struct SQMemberCache {
+  static constexpr SQInteger kNoMember = -1;
   uint64_t classId = 0;
   SQInteger encoded = 0;
   SQInteger tableNode = -1;  // where the name was last found in a table
+  SQInteger rootNode = -1;  // where the name was last found in the root table, past `this`
 };
 
 struct SQFunctionProto : SQRefCounted {

@@ -65,13 +65,19 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
 }
 
 bool SQTable::Remove(const SQObject& key) {
+  ObjectPtr value;  // released after the table is consistent
+  return Take(key, value);
+}
+
+bool SQTable::Take(const SQObject& key, ObjectPtr& value) {
   SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
   for (SQInteger* link = &m_Buckets[b]; *link >= 0; link = &m_Nodes[*link].next) {
     Node& n = m_Nodes[*link];
     if (!RawEqual(n.key, key)) continue;
     *link = n.next;
     n.next = -1;
-    ObjectPtr k = std::move(n.key), v = std::move(n.val);  // released after the table is consistent
+    ObjectPtr k = std::move(n.key);  // released after the table is consistent
+    value = std::move(n.val);
     --m_Used;
     return true;
   }

@@ -44,6 +44,8 @@ struct SQTable : SQRefCounted {
   bool Set(const SQObject& key, const SQObject& val);  // existing slots only
   void NewSlot(const SQObject& key, const SQObject& val);
   bool Remove(const SQObject& key);
+  // Removes an own slot and hands out its value; false, and nothing changes, when there is none.
+  bool Take(const SQObject& key, ObjectPtr& value);
   void Clear();
   SQInteger CountUsed() const { return m_Used; }
   // Iteration: returns the next used node index at or after pos, or -1.

@@ -39,6 +39,31 @@ template <ObjectPtr* (*tableSlot)(const SQObject&, const SQObject&)>
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
   return ContainerSlot<WrittenTableSlot>(self, key);
 }
+// `t[k] <- v` into a table without delegates (so without `_newslot`) that has room; false sends
+// it down the general path (errors among them).
+[[gnu::always_inline]] inline bool NewOwnSlot(const SQSharedState* ss, const SQObject& self, const SQObject& key, const SQObject& v) {
+  if (GetType(self) != OT_TABLE || As<SQTable>(self)->m_Delegate || GetType(key) == OT_NULL ||
+      As<SQTable>(self)->CountUsed() >= ss->m_MaxContainerSize)
+    return false;
+  As<SQTable>(self)->NewSlot(key, v);
+  return true;
+}
+// `self[key] = v` (kOpSet) into an array's element or a table's own slot, or `self[key] <- v`
+// (kOpNewslot) as NewOwnSlot takes it; false sends it down the general path.
+[[gnu::always_inline]] inline bool StoreDirectly(const SQSharedState* ss, unsigned op, const SQObject& self, const SQObject& key, const ObjectPtr& v) {
+  if (op != kOpSet) return NewOwnSlot(ss, self, key, v);
+  ObjectPtr* e = StoredSlot(self, key);
+  if (e) *e = v;
+  return e;
+}
+// `delete t[k]` of an own slot of a table without delegates (so without `_delslot`): the slot's
+// value, read as a read of it would be, into `value`; false sends the delete down the general
+// path (errors among them).
+[[gnu::always_inline]] inline bool TakeOwnSlot(const SQObject& self, const SQObject& key, ObjectPtr& value) {
+  if (GetType(self) != OT_TABLE || As<SQTable>(self)->m_Delegate || !As<SQTable>(self)->Take(key, value)) return false;
+  ReadThroughWeakRef(value);
+  return true;
+}
 // A constant operand: an integer, or a float's bits with kFuseFloat in `flags`.
 [[gnu::always_inline]] inline SQFloat ConstantAsFloat(unsigned flags, SQInt32 bits) {
   if (!(flags & kFuseFloat)) return static_cast<SQFloat>(bits);
@@ -142,11 +167,14 @@ template <unsigned opcode>
 [[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
   return PlainValue(ContainerSlot<OwnTableSlot>(self, key));
 }
-// A member a constant name selects on an instance when it is a plain stored value; null sends
-// the access down the general path (metamethods, delegates, weak references, errors).
+// A member a constant name selects on an instance or a class (`A.step`, `A.kSize`) when it is a
+// plain stored value; null sends the access down the general path (metamethods, delegates, weak
+// references, a class's default methods, errors).
 [[gnu::always_inline]] inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
-  if (GetType(self) != OT_INSTANCE) return nullptr;
-  const ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
+  const ObjectPtr* v;
+  if (GetType(self) == OT_INSTANCE) v = As<SQInstance>(self)->FindMember(key, cache);
+  else if (GetType(self) == OT_CLASS) v = As<SQClass>(self)->FindMember(key, cache);
+  else return nullptr;
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
 // An own slot of a table a constant name selects, when it holds a plain value.
@@ -163,10 +191,35 @@ template <unsigned opcode>
   const ObjectPtr& methods = GetType(self) == OT_ARRAY ? ss->m_ArrayDelegate : ss->m_StringDelegate;
   return GetType(methods) == OT_TABLE ? As<SQTable>(methods)->FindCached(key, cache.tableNode) : nullptr;
 }
-// A plain value a constant name selects on an instance or in a table's own slots.
+// A plain value a constant name selects on an instance or a class or in a table's own slots.
 [[gnu::always_inline]] inline const ObjectPtr* CachedValue(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
   if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
   return CachedSlot(self, key, cache);
+}
+// A name `this` does not hold (a class or a global function named in a method), where 2.2 looks
+// for it next: when `this` is an instance whose class has no `_get`, or a table without
+// delegates, and the name is none of the default methods of its kind, the root table's own slot.
+// Null sends the lookup down the general path.
+[[gnu::noinline]] const ObjectPtr* RootSlotPastThis(SQSharedState* ss, const SQObject& root, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  const ObjectPtr* methods;
+  if (GetType(self) == OT_INSTANCE) {
+    const SQInstance* instance = As<SQInstance>(self);
+    if (GetType(instance->m_Classobj) != OT_CLASS) return nullptr;
+    const SQClass* c = instance->Class();
+    if (GetType(c->m_Metamethods[kMtGet]) != OT_NULL || c->HasLockedMember(key, cache)) return nullptr;
+    methods = &ss->m_InstanceDelegate;
+  } else if (GetType(self) == OT_TABLE && !As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key)) {
+    methods = &ss->m_TableDelegate;
+  } else {
+    return nullptr;
+  }
+  if (GetType(*methods) != OT_TABLE || As<SQTable>(*methods)->Find(key) || GetType(root) != OT_TABLE) return nullptr;
+  return PlainValue(As<SQTable>(root)->FindCached(key, cache.rootNode));
+}
+// The value a name selects as `this`'s member or slot, or past them in the root table.
+[[gnu::always_inline]] inline const ObjectPtr* CachedName(SQSharedState* ss, const SQObject& root, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (const ObjectPtr* v = CachedValue(self, key, cache)) return v;
+  return RootSlotPastThis(ss, root, self, key, cache);
 }
 // A per-instance field a constant name selects, for assignment (class-level members are not
 // assignable through an instance).
@@ -299,7 +352,8 @@ struct NestingGuard {
 
 // The interpreter loop's vocabulary. These name the loop's own locals (the running frame `ci`,
 // `stk`, `lits`, `caches`, `room`; the stack's `slots` and its top `sp`; `ip` and `in`; `tmp`,
-// `result`) and its `error` exit.
+// `result`) and its `error` exit. Each is one statement (a `do { } while (0)`, an expression, or a
+// handler's labelled block), so that it reads as one wherever it stands, under an `if` too.
 // The top lives in the loop's `sp` while handlers run (a register, which no store through a value
 // can be taken to change, where m_Top would be read again after every one): m_Top is told it
 // before anything the loop calls out to that may read or move the top (a helper, a metamethod, a
@@ -307,15 +361,17 @@ struct NestingGuard {
 #define SAVE_TOP() m_Top = sp - slots
 #define LOAD_TOP() sp = slots + m_Top
 // Makes the `n` slots from `sp` up exist (they hold null).
-#define ROOM_FOR(n)                                                                   \
-  if (sp + (n) > room) {                                                              \
-    if (!GrowStack(static_cast<SQInteger>(sp - slots) + (n))) FAIL("stack overflow"); \
-    room = slots + m_Stack.size();                                                    \
-  }
+#define ROOM_FOR(n)                                                                     \
+  do {                                                                                  \
+    if (sp + (n) > room) {                                                              \
+      if (!GrowStack(static_cast<SQInteger>(sp - slots) + (n))) FAIL("stack overflow"); \
+      room = slots + m_Stack.size();                                                    \
+    }                                                                                   \
+  } while (0)
 // Pushes with `store` applied to the new top slot, which holds null (`Fill(value)`, `SetBool(b)`).
 #define PUSH_AS(store) \
   do {                 \
-    ROOM_FOR(1)        \
+    ROOM_FOR(1);       \
     sp->store;         \
     ++sp;              \
   } while (0)
@@ -323,13 +379,16 @@ struct NestingGuard {
 // Two pushes at once (a callee and its `this`, a container and its key): one check for room.
 #define PUSH2(first, second) \
   do {                       \
-    ROOM_FOR(2)              \
+    ROOM_FOR(2);             \
     sp[0].Fill(first);       \
     sp[1].Fill(second);      \
     sp += 2;                 \
   } while (0)
 // Drops the top `n` values, clearing each slot from the top down before its value is released.
-#define POP(n) for (ObjectPtr* const to = sp - (n); sp > to;) (--sp)->Null()
+#define POP(n)                                                     \
+  do {                                                             \
+    for (ObjectPtr* const to = sp - (n); sp > to;) (--sp)->Null(); \
+  } while (0)
 // Drops the top value: a pop of one slot, without POP's loop.
 #define POP1() (--sp)->Null()
 #define PUSH_INTEGER(n) PUSH_AS(FillInteger(n))
@@ -356,7 +415,9 @@ struct NestingGuard {
 // Threaded dispatch: each handler jumps straight to the next one through this table (one
 // indirect jump per handler instead of a shared switch; a few percent on call-heavy scripts).
 // Such a jump runs no destructors, so handlers hold only numbers, pointers and references: the
-// values with destructors are the loop's `tmp` and the helpers' own.
+// values with destructors are the loop's `tmp` and the helpers' own. GCC would compile such a
+// value in a handler and skip its destructor; clang refuses it, and the `squirrel_jumps` test
+// parses this file with clang.
 #define OP(x) L_##x
 // Opcodes come from our compiler only, so the next one needs no range check.
 #define NEXT()               \
@@ -379,17 +440,19 @@ struct NestingGuard {
 // The local a fused run's closing `poplocal` writes, once past the run (a store ends its run).
 #define STORED_LOCAL() stk[ip[-1].arg]
 // The debug hook hears of the frame just entered.
-#define TELL_ENTERED()                                \
-  if (GetType(m_Debughook) != OT_NULL) [[unlikely]] { \
-    CallDebugHook('c', ci->proto->m_FirstLine);       \
-    LOAD_TOP();                                       \
-  }
+#define TELL_ENTERED()                                  \
+  do {                                                  \
+    if (GetType(m_Debughook) != OT_NULL) [[unlikely]] { \
+      CallDebugHook('c', ci->proto->m_FirstLine);       \
+      LOAD_TOP();                                       \
+    }                                                   \
+  } while (0)
 // Into the frame a call has just pushed.
 #define ENTER_FRAME()      \
   do {                     \
     running.Reload(*this); \
     ip = ci->ip;           \
-    TELL_ENTERED()         \
+    TELL_ENTERED();        \
   } while (0)
 // Into the frame of script function `callee` a call has just pushed, its slots from slot `base`: its
 // parts come from what the call holds, not read back from the record just written.
@@ -398,73 +461,81 @@ struct NestingGuard {
     running.Enter(frame, base, callee);   \
     ip = (callee)->m_Code.data();         \
     sp = stk + (callee)->m_Nlocals;       \
-    TELL_ENTERED()                        \
+    TELL_ENTERED();                       \
   } while (0)
 // A call of the value in slot `fn`: a script function's frame is entered; anything else runs and
 // leaves its result in tmp, unless a native suspended the VM.
-#define CALL_AT(fn)                                                                                   \
-  if (IsScriptCall(*fn)) {                                                                            \
-    SQFunctionProto* callee = As<SQClosure>(*fn)->Proto();                                            \
-    SYNC_IP();                                                                                        \
-    SAVE_TOP();                                                                                       \
-    SQCallInfo* frame = EnterClosure(As<SQClosure>(*fn), fn - slots, in->arg, false, ci->raiseerror); \
-    if (!frame) goto error;                                                                           \
-    ENTER_CALLED(frame, callee, fn + 1);                                                              \
-    NEXT();                                                                                           \
-  }                                                                                                   \
-  if (GetType(*fn) == OT_NATIVECLOSURE) {                                                             \
-    CHECK(CallNative(As<SQNativeClosure>(*fn), fn - slots, in->arg, tmp));                            \
-    if (m_SuspendPending) {                                                                           \
-      CHECK(Suspend(fn - slots, rootFrame));                                                          \
-      ci->ip = ip;                                                                                    \
-      ret = std::move(tmp);                                                                           \
-      return true;                                                                                    \
-    }                                                                                                 \
-  } else {                                                                                            \
-    bool entered = false;                                                                             \
-    CHECK(CallOther(fn - slots, in->arg, tmp, entered));                                              \
-    if (entered) {                                                                                    \
-      ENTER_FRAME();                                                                                  \
-      NEXT();                                                                                         \
-    }                                                                                                 \
-  }
+#define CALL_AT(fn)                                                                                     \
+  do {                                                                                                  \
+    if (IsScriptCall(*fn)) {                                                                            \
+      SQFunctionProto* callee = As<SQClosure>(*fn)->Proto();                                            \
+      SYNC_IP();                                                                                        \
+      SAVE_TOP();                                                                                       \
+      SQCallInfo* frame = EnterClosure(As<SQClosure>(*fn), fn - slots, in->arg, false, ci->raiseerror); \
+      if (!frame) goto error;                                                                           \
+      ENTER_CALLED(frame, callee, fn + 1);                                                              \
+      NEXT();                                                                                           \
+    }                                                                                                   \
+    if (GetType(*fn) == OT_NATIVECLOSURE) {                                                             \
+      CHECK(CallNative(As<SQNativeClosure>(*fn), fn - slots, in->arg, tmp));                            \
+      if (m_SuspendPending) {                                                                           \
+        CHECK(Suspend(fn - slots, rootFrame));                                                          \
+        ci->ip = ip;                                                                                    \
+        ret = std::move(tmp);                                                                           \
+        return true;                                                                                    \
+      }                                                                                                 \
+    } else {                                                                                            \
+      bool entered = false;                                                                             \
+      CHECK(CallOther(fn - slots, in->arg, tmp, entered));                                              \
+      if (entered) {                                                                                    \
+        ENTER_FRAME();                                                                                  \
+        NEXT();                                                                                         \
+      }                                                                                                 \
+    }                                                                                                   \
+  } while (0)
 // Back from a frame to the script frame that called it, with the value in slot `result` (or null).
-#define RETURN_FROM(result, hasValue)                                                       \
-  if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) { \
-    ObjectPtr *callee = stk - 1, *at = (result);                                            \
-    PopFrame(at ? at : sp, callee); /* the slots cleared from the top down, callee last */  \
-    running.Run(slots, ci - 1); /* the frames lie in one array: the caller's is below */    \
-    ip = BackInCaller(*ci, callee, at, sp);                                                 \
-    NEXT();                                                                                 \
-  }                                                                                         \
-  SYNC_IP();                                                                                \
-  SAVE_TOP();                                                                               \
-  if (!(ip = ReturnSlow(hasValue, ret))) return true;                                       \
-  running.Reload(*this);                                                                    \
-  LOAD_TOP();                                                                               \
-  NEXT();
+#define RETURN_FROM(result, hasValue)                                                         \
+  do {                                                                                        \
+    if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) { \
+      ObjectPtr *callee = stk - 1, *at = (result);                                            \
+      PopFrame(at ? at : sp, callee); /* the slots cleared from the top down, callee last */  \
+      running.Run(slots, ci - 1); /* the frames lie in one array: the caller's is below */    \
+      ip = BackInCaller(*ci, callee, at, sp);                                                 \
+      NEXT();                                                                                 \
+    }                                                                                         \
+    SYNC_IP();                                                                                \
+    SAVE_TOP();                                                                               \
+    if (!(ip = ReturnSlow(hasValue, ret))) return true;                                       \
+    running.Reload(*this);                                                                    \
+    LOAD_TOP();                                                                               \
+    NEXT();                                                                                   \
+  } while (0)
 // Two numbers one of which is a float (integers whose operator failed go on to its error), or
 // anything else the general way.
-#define GENERAL_ARITH(op)                                                                                        \
-  if (SQFloat x = 0, y = 0; IsFloatArith(op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) && \
-                            NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                             \
-    POP1();                                                                                                      \
-    TOP().SetFloat(FloatArith(op, x, y));                                                                        \
-    NEXT();                                                                                                      \
-  }                                                                                                              \
-  CHECK(Arith(op, SECOND(), TOP(), tmp));                                                                        \
-  POP1();                                                                                                        \
-  TOP() = std::move(tmp);                                                                                        \
-  NEXT()
+#define GENERAL_ARITH(op)                                                                                          \
+  do {                                                                                                             \
+    if (SQFloat x = 0, y = 0; IsFloatArith(op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) && \
+                              NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                             \
+      POP1();                                                                                                      \
+      TOP().SetFloat(FloatArith(op, x, y));                                                                        \
+      NEXT();                                                                                                      \
+    }                                                                                                              \
+    CHECK(Arith(op, SECOND(), TOP(), tmp));                                                                        \
+    POP1();                                                                                                        \
+    TOP() = std::move(tmp);                                                                                        \
+    NEXT();                                                                                                        \
+  } while (0)
 // Each operator's own handler computes on two integers; everything else goes the general way.
-#define ARITH_OP(opcode)                                                                  \
-  OP(opcode) : if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&     \
-                   IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
-    POP1();                                                                               \
-    TOP()._unVal.nInteger = result;                                                       \
-    NEXT();                                                                               \
-  }                                                                                       \
-  GENERAL_ARITH(opcode);
+#define ARITH_OP(opcode)                                                       \
+  OP(opcode) : {                                                               \
+    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&     \
+        IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
+      POP1();                                                                  \
+      TOP()._unVal.nInteger = result;                                          \
+      NEXT();                                                                  \
+    }                                                                          \
+    GENERAL_ARITH(opcode);                                                     \
+  }
 #define COMPARE_OP(opcode)                    \
   OP(opcode) : {                              \
     bool r;                                   \
@@ -474,20 +545,25 @@ struct NestingGuard {
     NEXT();                                   \
   }
 // What a fused run's first instruction does, for values that are not the kind it was made for.
-#define PUSH_CONSTANT()                                                         \
-  do {                                                                          \
-    if (in->b & kFuseFloat) PUSH_AS(SetFloat(ConstantAsFloat(in->b, in->arg))); \
-    else PUSH_INTEGER(in->arg);                                                 \
+#define PUSH_CONSTANT()                                   \
+  do {                                                    \
+    if (in->b & kFuseFloat) {                             \
+      PUSH_AS(SetFloat(ConstantAsFloat(in->b, in->arg))); \
+    } else {                                              \
+      PUSH_INTEGER(in->arg);                              \
+    }                                                     \
   } while (0)
 // dup2, get: the element a compound assignment starts from, or the dup2 alone.
-#define DUP2_GET()                                           \
-  if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) { \
-    PAST_RUN(kOpDup2Get);                                    \
-    PUSH(*e);                                                \
-    NEXT();                                                  \
-  }                                                          \
-  PUSH2(SECOND(), TOP());                                    \
-  NEXT();
+#define DUP2_GET()                                             \
+  do {                                                         \
+    if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) { \
+      PAST_RUN(kOpDup2Get);                                    \
+      PUSH(*e);                                                \
+      NEXT();                                                  \
+    }                                                          \
+    PUSH2(SECOND(), TOP());                                    \
+    NEXT();                                                    \
+  } while (0)
 // The fused arithmetic runs, one handler for each tail (Opcodes.h). A local's: `n - 1`, `s = s + i`,
 // `(i & 255) * 3`, `x * 1.5`.
 #define LOCAL_ARITH(opcode)                                                                                        \
@@ -497,15 +573,21 @@ struct NestingGuard {
     if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartOperand).arg, stk, y) && \
                          IntegerArith(in->a, AsInteger(x), y, result) && IntegerChain<opcode>(in, result)) {       \
       PAST_RUN(opcode);                                                                                            \
-      if constexpr (store) STORED_LOCAL().SetInteger(result);                                                      \
-      else PUSH_INTEGER(result);                                                                                   \
-      if constexpr (store) NEXT_EXPECTING(kOpLoop); /* a loop's step; a value pushed is no statement's end */      \
-      NEXT();                                                                                                      \
+      if constexpr (store) {                                                                                       \
+        STORED_LOCAL().SetInteger(result);                                                                         \
+        NEXT_EXPECTING(kOpLoop); /* a loop's step; a value pushed is no statement's end */                         \
+      } else {                                                                                                     \
+        PUSH_INTEGER(result);                                                                                      \
+        NEXT();                                                                                                    \
+      }                                                                                                            \
     }                                                                                                              \
     if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                        \
       PAST_RUN(opcode);                                                                                            \
-      if constexpr (store) STORED_LOCAL().SetFloat(r);                                                             \
-      else PUSH_AS(SetFloat(r));                                                                                   \
+      if constexpr (store) {                                                                                       \
+        STORED_LOCAL().SetFloat(r);                                                                                \
+      } else {                                                                                                     \
+        PUSH_AS(SetFloat(r));                                                                                      \
+      }                                                                                                            \
       NEXT();                                                                                                      \
     }                                                                                                              \
     PUSH(x);                                                                                                       \
@@ -520,8 +602,11 @@ struct NestingGuard {
         IntegerArith(in->a, AsInteger(c), y, inner) && IntegerArith(PART(opcode, kPartOuterOp).op, AsInteger(x), inner, result) && \
         IntegerChain<opcode>(in, result)) {                                                                                        \
       PAST_RUN(opcode);                                                                                                            \
-      if constexpr (RunHas(opcode, kPartStore)) STORED_LOCAL().SetInteger(result);                                                 \
-      else PUSH_INTEGER(result);                                                                                                   \
+      if constexpr (RunHas(opcode, kPartStore)) {                                                                                  \
+        STORED_LOCAL().SetInteger(result);                                                                                         \
+      } else {                                                                                                                     \
+        PUSH_INTEGER(result);                                                                                                      \
+      }                                                                                                                            \
       NEXT();                                                                                                                      \
     }                                                                                                                              \
     PUSH(x);                                                                                                                       \
@@ -542,7 +627,9 @@ struct NestingGuard {
       NEXT();                                                                                                      \
     }                                                                                                              \
     PAST_RUN(opcode);                                                                                              \
-    if constexpr (store) STORED_LOCAL() = std::move(*--sp);                                                        \
+    if constexpr (store) {                                                                                         \
+      STORED_LOCAL() = std::move(*--sp);                                                                           \
+    }                                                                                                              \
     NEXT();                                                                                                        \
   }
 // `(a + b) % 1000`, `v += a * b`
@@ -582,15 +669,20 @@ struct NestingGuard {
       e->SetInteger(result);                                                                                                \
       PAST_RUN(opcode);                                                                                                     \
       POP1();                                                                                                               \
-      if constexpr (RunHas(opcode, kPartPop)) POP1();                                                                       \
-      else TOP().SetInteger(result);                                                                                        \
+      if constexpr (RunHas(opcode, kPartPop)) {                                                                             \
+        POP1();                                                                                                             \
+      } else {                                                                                                              \
+        TOP().SetInteger(result);                                                                                           \
+      }                                                                                                                     \
       NEXT();                                                                                                               \
     }                                                                                                                       \
-    DUP2_GET()                                                                                                              \
+    DUP2_GET();                                                                                                             \
   }
 // Only loops run without end: each backward jump counts a step.
-#define COUNT_STEP() \
-  if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted())
+#define COUNT_STEP()                                    \
+  do {                                                  \
+    if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted()); \
+  } while (0)
 
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   NestingGuard guard(m_Nesting);
@@ -652,17 +744,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         POP(2);
         NEXT();
       OP(kOpNewslot):
-        CHECK(StoreFromStack(kOpNewslot));
+        if (!NewOwnSlot(m_Ss, THIRD(), SECOND(), TOP())) CHECK(StoreFromStack(kOpNewslot));
         THIRD() = std::move(TOP());
         POP(2);
         NEXT();
       OP(kOpDelete):
-        CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
+        if (!TakeOwnSlot(SECOND(), TOP(), tmp)) CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
         POP1();
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetname):
-        if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedName(m_Ss, m_Roottable, stk[0], lits[in->arg], caches[in->arg])) {
           PUSH(*v);
           NEXT();
         }
@@ -735,21 +827,21 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ENTER_CALLED(frame, callee, base);
           NEXT();
         }
-        CALL_AT(fn)
+        CALL_AT(fn);
         *fn = std::move(tmp);
         sp = fn + 1;
         NEXT();
       }
       OP(kOpCall): {
         ObjectPtr* fn = sp - in->arg - 1;  // the callee, then `this` and the arguments
-        CALL_AT(fn)
+        CALL_AT(fn);
         *fn = std::move(tmp);
         sp = fn + 1;
         NEXT();
       }
       OP(kOpPrepcallk):
         if (const ObjectPtr* v = CachedMethod(m_Ss, TOP(), lits[in->arg], caches[in->arg])) {
-          PUSH(TOP());
+          PUSH(ReceiverFor(TOP(), *v, stk[0]));
           SECOND() = *v;
           NEXT();
         }
@@ -762,8 +854,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
         SECOND() = std::move(tmp);
         NEXT();
-      OP(kOpReturn): RETURN_FROM(sp - 1, true)
-      OP(kOpReturnnull): RETURN_FROM(nullptr, false)
+      OP(kOpReturn): RETURN_FROM(sp - 1, true);
+      OP(kOpReturnnull): RETURN_FROM(nullptr, false);
       OP(kOpNewtable): PUSH(ObjectPtr(m_Ss->NewTable(in->arg))); NEXT();
       OP(kOpNewarray): PUSH(NewArray(m_Ss, in->arg)); NEXT();
       OP(kOpAppend):
@@ -972,18 +1064,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLocalPrepcallk):  // `local.method(...)`: the method and `this` at once
         if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[PART(kOpLocalPrepcallk, kPartPrepcallk).arg], caches[PART(kOpLocalPrepcallk, kPartPrepcallk).arg])) {
           PAST_RUN(kOpLocalPrepcallk);
-          PUSH2(*v, stk[in->arg]);
+          PUSH2(*v, ReceiverFor(stk[in->arg], *v, stk[0]));
           NEXT();
         }
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpSetStatement):  // an assignment statement: its value is not kept
-        if (ObjectPtr* e = in->a == kOpSet ? StoredSlot(THIRD(), SECOND()) : nullptr) *e = TOP();
-        else CHECK(StoreFromStack(in->a));
+        if (!StoreDirectly(m_Ss, in->a, THIRD(), SECOND(), TOP())) CHECK(StoreFromStack(in->a));
         POP(3);
         PAST_RUN(kOpSetStatement);
         NEXT();
-      OP(kOpDup2Get): DUP2_GET()
+      OP(kOpDup2Get): DUP2_GET();
       COMPOUND_SET(kOpCompoundSet)
       COMPOUND_SET(kOpCompoundSetStatement)
       OP(kOpFieldArithStatement): {  // `t.n = t.n + 3` on a number: the slot changes where it is
@@ -1016,7 +1107,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         POP1();
         NEXT();
       OP(kOpGetnameThis):  // `name(...)`: the callee and `this` at once
-        if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedName(m_Ss, m_Roottable, stk[0], lits[in->arg], caches[in->arg])) {
           PAST_RUN(kOpGetnameThis);
           PUSH2(*v, stk[0]);
           NEXT();
@@ -1033,7 +1124,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpCallStatement): {  // the result is dropped at once
         ObjectPtr* fn = sp - in->arg - 1;  // the callee, then `this` and the arguments
-        CALL_AT(fn)
+        CALL_AT(fn);
         tmp.Null();
         sp = fn;
         PAST_RUN(kOpCallStatement);
@@ -1041,7 +1132,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       OP(kOpCallStore): {  // `x = f(...)`: the result into the local at once
         ObjectPtr* fn = sp - in->arg - 1;  // the callee, then `this` and the arguments
-        CALL_AT(fn)
+        CALL_AT(fn);
         sp = fn;
         PAST_RUN(kOpCallStore);
         STORED_LOCAL() = std::move(tmp);

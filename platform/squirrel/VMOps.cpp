@@ -239,10 +239,8 @@ bool SQVM::DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res,
   if (GetType(self) != OT_TABLE) return RaiseError("attempt to delete a slot from a %s", TypeName(GetType(self)));
   // A failing _delslot leaves the table to delete the slot itself.
   if (!raw && CallMetaMethod(self, kMtDelslot, &key2, 1, res)) return true;
-  ObjectPtr* slot = As<SQTable>(self)->Find(key);
-  if (!slot) return RaiseMissingIndex(key);
-  res = *slot;
-  As<SQTable>(self)->Remove(key);
+  if (!As<SQTable>(self)->Take(key, res)) return RaiseMissingIndex(key);
+  ReadThroughWeakRef(res);  // as a read of the slot would
   return true;
 }
 
