@@ -6,7 +6,10 @@
 #   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> [-DLINK_OPTIONS=<options>] -P LayerLinkTest.cmake
 cmake_minimum_required(VERSION 3.25)
-set(tree ${BUILD}/layerlink)
+include(${CMAKE_CURRENT_LIST_DIR}/TextMatching.cmake)
+# In a folder whose path holds blanks and Japanese, and is long enough for CMake to break its
+# messages' lines, as a checkout's may.
+set(tree "${BUILD}/layer link/日本語の 長い フォルダ名")
 set(build ${tree}/build)
 file(REMOVE_RECURSE ${tree})
 file(WRITE ${tree}/cmake/Layers.txt "low: parts/low\nhigh: parts/high\nwhole: parts\n")
@@ -15,7 +18,7 @@ project(LayerLink LANGUAGES CXX)
 set(VOST_LAYER_ROOT \${PROJECT_SOURCE_DIR})
 set(VOST_LINK_CHECKS ON)
 add_link_options(${LINK_OPTIONS})
-include(${SOURCE}/cmake/Vost.cmake)
+include([==[${SOURCE}/cmake/Vost.cmake]==])
 find_package(Threads REQUIRED)
 vost_check_layer_folders()
 add_subdirectory(parts)
@@ -37,7 +40,8 @@ endfunction()
 # is to fail, and `failing` says whether it must.
 function(step what failing expected)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
-  if(failing AND (result EQUAL 0 OR NOT output MATCHES "${expected}"))
+  vost_message_words("${output}" words)
+  if(failing AND (result EQUAL 0 OR NOT words MATCHES "${expected}"))
     message(FATAL_ERROR "${what}: should have failed naming ${expected} (exit ${result}):\n${output}")
   elseif(NOT failing AND NOT result EQUAL 0)
     message(FATAL_ERROR "${what}: should have succeeded (exit ${result}):\n${output}")
