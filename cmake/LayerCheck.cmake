@@ -76,11 +76,13 @@ foreach(shard RANGE ${last})
 endforeach()
 file(WRITE ${work}/shards.txt "${shards}")
 # Each indexer's output, some hundred megabytes, is reduced as it is written (cmake/LayerCheck.awk).
+# The shards' paths are read a line each and every path reaches the shell as an argument of its own,
+# whatever blanks or quotes the checkout's folder holds.
 set(rules -v source=${SOURCE} -v table=${work}/folders.txt -f ${CMAKE_CURRENT_LIST_DIR}/LayerCheck.awk)
-list(JOIN rules "\" \"" reduction)
 execute_process(
-  COMMAND xargs -P ${cores} -n 1 sh -c "\"$0\" -index-compile-db \"$1\" | awk -v reduce=1 \"${reduction}\" > \"$1.reduced\""
-          ${INDEXER}
+  COMMAND xargs -d "\\n" -P ${cores} -n 1
+          sh -c "\"$0\" -index-compile-db \"$4\" | awk -v reduce=1 -v source=\"$1\" -v table=\"$2\" -f \"$3\" > \"$4.reduced\""
+          ${INDEXER} ${SOURCE} ${work}/folders.txt ${CMAKE_CURRENT_LIST_DIR}/LayerCheck.awk
   INPUT_FILE ${work}/shards.txt
   RESULT_VARIABLE failed)
 if(failed)

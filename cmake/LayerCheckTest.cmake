@@ -9,7 +9,10 @@
 # source the parse cannot read; exactly the broken ones reported. A table listing a folder twice.
 #   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -DINDEXER=<c-index-test> -P LayerCheckTest.cmake
 cmake_minimum_required(VERSION 3.25)
-set(tree ${BUILD}/layercheck)
+include(${CMAKE_CURRENT_LIST_DIR}/TextMatching.cmake)
+# The tree lies in a folder whose path holds blanks and Japanese and is long enough for CMake to
+# break its messages' lines, as a checkout's may.
+set(tree "${BUILD}/layer check/日本語の 長い フォルダ名")
 file(REMOVE_RECURSE ${tree})
 function(tree_file path text)
   file(WRITE ${tree}/${path} "${text}")
@@ -209,17 +212,20 @@ struct KitThing {
 }  // namespace kit
 ]])
 
-# The build's compile commands: each source alone, and mid's two sources as one unity batch.
+# The build's compile commands: each source alone, and mid's two sources as one unity batch, each
+# with the test programs' precompiled header, which clang cannot read (the check leaves it out).
 set(build ${tree}/build)
 set(batch ${build}/mid/CMakeFiles/mid.dir/Unity/unity_0_cxx.cxx)
 file(WRITE ${batch} "#include \"${tree}/mid/Mid.cpp\"\n#include \"${tree}/mid/Other.cpp\"\n")
+set(pch ${build}/CMakeFiles/tests.dir/cmake_pch.hxx)
+file(WRITE ${pch} "#error the precompiled header was read\n")
 set(commands "")
 foreach(source IN ITEMS top/Top.cpp lib/low/Includes.cpp lib/low/Names.cpp lib/low/tests/LowTest.cpp
                         mid/tests/MidTest.cpp mid/twin/Twin.cpp lib/mid/Deep.cpp mid/newpart/New.cpp
                         lib/low/Broken.cpp ${batch})
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${tree})
   list(APPEND commands "{\"directory\": \"${build}\", \"file\": \"${source}\",
-  \"command\": \"/usr/bin/c++ -I${tree} -std=c++20 -o object.o -c ${source}\"}")
+  \"command\": \"/usr/bin/c++ \\\"-I${tree}\\\" -std=c++20 -Winvalid-pch -include \\\"${pch}\\\" -o object.o -c \\\"${source}\\\"\"}")
 endforeach()
 list(JOIN commands ",\n" commands)
 file(WRITE ${build}/compile_commands.json "[\n${commands}\n]\n")
@@ -227,6 +233,7 @@ file(WRITE ${build}/compile_commands.json "[\n${commands}\n]\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -DBUILD=${build} -DINDEXER=${INDEXER}
                         -P ${SOURCE}/cmake/LayerCheck.cmake
                 OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
+vost_message_words("${output}" words)
 set(low "lib/low (layer 1, low)")
 set(mid "mid (layer 2, mid)")
 set(top "top (layer 4, top)")
@@ -257,7 +264,7 @@ set(expected
   "lib/stray/Stray.h: is in no folder of the layer table"
   "lib/low/Broken.cpp:1:10: fatal error: 'lib/low/Missing.h' file not found (the parse failed: the layer check cannot see this source)"
   "mid/newpart/: holds sources, but the layer table names it on no line (the other folders of mid are listed, each in its layer)")
-string(REGEX MATCHALL "[^\n]*: [^\n]*(layer|table)[^\n]*" reported "${output}")
+string(REGEX MATCHALL "[^\n]*: [^\n]*(layer|table)[^\n]*" reported "${words}")
 list(FILTER reported EXCLUDE REGEX "cross the layer table")
 list(SORT reported)
 list(SORT expected)
@@ -273,6 +280,7 @@ file(WRITE ${tree}/Twice.txt "low: lib/low\ntop: top\n     lib/low\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -DBUILD=${build} -DINDEXER=${INDEXER}
                         -DTABLE=${tree}/Twice.txt -P ${SOURCE}/cmake/LayerCheck.cmake
                 OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
-if(NOT failed OR NOT output MATCHES "Twice.txt: lib/low is listed twice")
+vost_message_words("${output}" words)
+if(NOT failed OR NOT words MATCHES "Twice\\.txt: lib/low is listed twice")
   message(FATAL_ERROR "A folder listed twice was not refused (exit ${failed}):\n${output}")
 endif()

@@ -15,7 +15,10 @@
 #   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -DCXX=<compiler> [-DLINK_OPTIONS=<options>]
 #         -P LayerLinkTest.cmake
 cmake_minimum_required(VERSION 3.25)
-set(tree "${BUILD}/layerlink")
+include("${CMAKE_CURRENT_LIST_DIR}/TextMatching.cmake")
+# In a folder whose path holds blanks and Japanese, and is long enough for CMake to break its
+# messages' lines, as a checkout's may.
+set(tree "${BUILD}/layer link/日本語の 長い フォルダ名")
 set(build "${tree}/build")
 file(REMOVE_RECURSE "${tree}")
 file(WRITE "${tree}/cmake/Layers.txt" "bottom: bottom
@@ -31,7 +34,7 @@ project(LayerLink LANGUAGES CXX)
 set(VOST_LAYER_ROOT \${PROJECT_SOURCE_DIR})
 set(VOST_LINK_CHECKS ON)
 add_link_options(${LINK_OPTIONS})
-include(\"${SOURCE}/cmake/Vost.cmake\")
+include([==[${SOURCE}/cmake/Vost.cmake]==])
 find_package(Threads REQUIRED)
 vost_check_layer_folders()
 vost_add_layer_folders()
@@ -84,7 +87,7 @@ endfunction()
 # read as one text however CMake wraps it, and `failing` says whether the step must fail.
 function(step what failing expected)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
-  string(REGEX REPLACE "\n-- |\n +" " " text "${output}")
+  vost_message_words("${output}" text)
   set(missing "")
   foreach(pattern IN LISTS expected)
     if(NOT text MATCHES "${pattern}")

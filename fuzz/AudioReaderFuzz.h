@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/ScratchPath.h"
+#include "platform/win32/kernel/Paths.h"
 #include "platform/win32/WinTypes.h"
 
 namespace fuzzing {
@@ -23,7 +24,7 @@ int ReadSoundFile(const uint8_t* data, size_t size, const char* extension) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   Reader reader;
-  if (!reader.Open("Z:" + path)) return 0;
+  if (!reader.Open(vost::kernel::WindowsPathOf(path))) return 0;
   if (!reader.GetFormat()) std::abort();
   const double length = reader.GetLength();
   std::vector<uint8_t> buffer(4099);

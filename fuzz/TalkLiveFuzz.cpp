@@ -15,6 +15,7 @@
 
 #include "fuzz/HeadlessDevice.h"
 #include "fuzz/ScratchPath.h"
+#include "platform/win32/kernel/Paths.h"
 #include "sdk/base/file/Archive.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
@@ -63,7 +64,8 @@ struct Setup {
     config.m_ScreenHeight = 720;
     talk = std::make_unique<GameLibrary::CTalkManager>(&config, &pool, nullptr, nullptr, false);
   }
-  const std::string scratch = "Z:" + fuzzing::ScratchPath("talklive-scratch", ".bin");
+  const std::string scratchFile = fuzzing::ScratchPath("talklive-scratch", ".bin");
+  const std::string scratch = vost::kernel::WindowsPathOf(scratchFile);  // as the talk manager takes it
   fuzzing::HeadlessDevice device{"TalkLiveFuzz"};
   GameLibrary::CConfigData config;
   GameBase::CTexturePool pool;
@@ -92,7 +94,7 @@ void ApplyRecord(const uint8_t* data, size_t size) {
 }
 
 void PlayScript(const uint8_t* data, size_t size) {
-  std::ofstream(setup->scratch.substr(2), std::ios::binary | std::ios::trunc)
+  std::ofstream(setup->scratchFile, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (setup->talk->PlayScript(setup->scratch)) RunFrames();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/ScratchPath.h"
+#include "platform/win32/kernel/Paths.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "sdk/gamelibrary/talk/ScriptCommandControl.h"
 #include "sdk/gamelibrary/talk/TalkCommandCode.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Translators translators(nullptr);
   GameLibrary::CScriptCommandControl control(&translators);
   translators.SetControl(&control);
-  if (control.Load("Z:" + ScratchFile()) != read) std::abort();
+  if (control.Load(vost::kernel::WindowsPathOf(ScratchFile())) != read) std::abort();
   int id = 0;
   for (int call = 0; call < 2; ++call) control.Execute(id);
   return 0;

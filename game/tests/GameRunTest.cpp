@@ -37,6 +37,7 @@
 #include <future>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,11 +52,14 @@ constexpr int kSafetyFrames = 900;  // a scenario that never ends itself stops h
 std::string UniqueAppName(const char* what) { return std::string("VelmoraTest-") + what + "-" + std::to_string(getpid()); }
 
 // The game program copied into `folder` (made when missing), as a player's game folder holds it;
-// its path. A copy already there is kept: it may be running.
+// its path. A copy already there is kept: it may be running. The build names the program in the
+// environment, as the disk has its path (a literal would be converted to Shift-JIS).
 std::string CopyGameProgram(const std::string& folder) {
+  const char* built = std::getenv("VELMORA_PROGRAM");
+  if (!built) throw std::runtime_error("VELMORA_PROGRAM is not set: the game program to copy");
   std::filesystem::create_directories(folder);
   const std::string program = folder + "/Velmora";
-  std::filesystem::copy_file(VELMORA_PROGRAM, program, std::filesystem::copy_options::skip_existing);
+  std::filesystem::copy_file(built, program, std::filesystem::copy_options::skip_existing);
   std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   return program;
 }

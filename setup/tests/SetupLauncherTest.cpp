@@ -54,12 +54,15 @@ class SetupLauncherTest : public vost::test::InstallerFixture {
     InstallerFixture::SetUp();
     Write("game folder/velmora", "game");
     Write("source/doc/update.txt", "v2");
+    // The settings give a name a word long (a value ends at a blank): the stand-in installer, this
+    // program, is named in the test's folder, wherever the build put it.
+    ASSERT_EQ(symlink(std::filesystem::read_symlink("/proc/self/exe").c_str(), (m_Linux + "/installer").c_str()), 0);
     Settings("velmora");
   }
   void Settings(const std::string& gameExecute, const std::string& update = "") {
     Write("run/cfg/init.ini", "AppName Velmora\nMessage1 をアップデートします。\nMessage2 よろしいですか？\nDiskDirectory " +
                                   (update.empty() ? Win("source") : update) + "\nGameExecute " + gameExecute +
-                                  "\nGameUninstall uninstall\nInstallExecute " + vost::test::ThisProgram() + "\n");
+                                  "\nGameUninstall uninstall\nInstallExecute " + Win("installer") + "\n");
   }
   void Record(const std::string& gameExecute, const std::string& folder = "game folder") {
     Base::Auxiliary::CSetupHelper2 helper;

@@ -2,6 +2,7 @@
 // the game: every slot named there and here alike, at the same number, with the same fresh value.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -21,8 +22,12 @@ struct Documented {
   std::string defaultText;  // empty where the table has no default column
 };
 
+// The page's path comes as the disk has it, from the test's folder in the environment: a literal
+// of the checkout's path would be converted to Shift-JIS with the program's texts.
 std::string SavesPage() {
-  std::ifstream in(VOST_SOURCE_DIR "/docs/saves.md");
+  const char* tests = std::getenv("VOST_TEST_DATA");
+  EXPECT_NE(tests, nullptr) << "VOST_TEST_DATA is not set";
+  std::ifstream in(std::string(tests ? tests : ".") + "/../../docs/saves.md");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -1,4 +1,5 @@
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Readable.h"
 #include "platform/win32/kernel/Text.h"
 
@@ -747,7 +748,10 @@ TEST(KernelModule, ExecutableAndCommandLineAsWindowsSees_Them) {
   char small[4];
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 4u);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-  EXPECT_EQ(std::string(GetCommandLineA()).find(path), 0u);
+  // The program's path is the line's first argument, quoted where it holds a blank, as Windows does.
+  const std::vector<std::string> arguments = vost::kernel::SplitCommandLine(GetCommandLineA());
+  ASSERT_FALSE(arguments.empty());
+  EXPECT_EQ(arguments.front(), path);
   EXPECT_EQ(GetDriveTypeA("Z:\\"), DRIVE_FIXED);
   EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
   ULARGE_INTEGER free{}, total{};

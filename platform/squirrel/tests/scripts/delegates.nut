@@ -24,5 +24,6 @@ class C { function _get(k) { return "cg" + k } }
 print(C().foo + " " + ("foo" in C()) + "\n")
 local r = { a = 1, b = 2 }
 print(r.rawdelete("a") + " " + r.len() + " " + (r.rawdelete("nothing") == null) + "\n")
-print(({} < {}) == ({} < {}))
-print("\n")
+// Two tables without _cmp are ordered, one way or the other (which way, only their addresses say).
+local p = {}, q = {}
+print(((p < q) != (q < p)) + " " + ((p < q) == (q > p)) + "\n")
