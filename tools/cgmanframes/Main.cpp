@@ -5,6 +5,7 @@
 // thumbnails are written as BMP files:
 //   cgmanframes OUT     OUT/data (the demo data), OUT/cgman-NN.bmp, OUT/small-1280.bmp,
 //                       OUT/rebuilt-NN.bmp and OUT/small-800.bmp
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 
@@ -36,10 +37,11 @@ class CCgManFramesFrame {
 
   void Run() {
     const std::string data = m_Options.out + "/data";
-    if (!DemoData::WriteDemoData(data, "") || !SetCurrentDirectoryA(data.c_str())) {
+    if (!DemoData::WriteDemoData(data, "")) {
       std::fprintf(stderr, "the demo data could not be written to %s\n", data.c_str());
       return;
     }
+    if (!ToolApp::EnterFolder(data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

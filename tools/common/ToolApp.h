@@ -11,6 +11,7 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolArguments.h"
 
 #include <atomic>
@@ -63,7 +64,7 @@ inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& file
   const bool written = WriteOutput(
       fileName,
       [&copy](const std::string& path) {
-        return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, path);
+        return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, VostProgramPath(path));
       },
       why);
   if (!written) std::fprintf(stderr, "%s\n", why.c_str());
