@@ -1,6 +1,7 @@
 # The naming rule of docs/style.md (.clang-tidy, and sdk/.clang-tidy for the framework) over one part
-# of the tree: the platform's own areas (PART=platform, the `style` test) or the framework
-# (PART=sdk, the `style_sdk` test):
+# of the tree: the platform's own areas (PART=platform, the `style` test, which also holds the whole
+# tree to one Shift-JIS step, cmake/ShiftJisStepCheck.cmake) or the framework (PART=sdk, the
+# `style_sdk` test):
 #   cmake -DTIDY=<run-clang-tidy> -DBUILD=<build folder> -DSOURCE=<source folder> -DPART=<part> -P StyleCheck.cmake
 cmake_minimum_required(VERSION 3.20)  # string(JSON), IN_LIST
 if(PART STREQUAL "platform")
@@ -11,6 +12,10 @@ elseif(PART STREQUAL "sdk")
   set(headers "sdk/")
 else()
   message(FATAL_ERROR "PART is platform or sdk")
+endif()
+# With the platform's part, the tree's walks over Shift-JIS: a grep, seconds before the parse.
+if(PART STREQUAL "platform")
+  include(${CMAKE_CURRENT_LIST_DIR}/ShiftJisStepCheck.cmake)
 endif()
 set(work ${BUILD}/style/${PART})
 file(REMOVE_RECURSE ${work})

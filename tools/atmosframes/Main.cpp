@@ -4,6 +4,7 @@
 // data; a few frames of each are written as BMP files.
 //   atmosframes OUT                writes the demo data to OUT/data and OUT/atmos-KIND-NN.bmp at 1280 x 720
 //   atmosframes OUT --size W H     a window of W by H (1024 x 576 and 800 x 450 are the other sizes)
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 
 #include "sdk/gamebase/texture/TexturePool.h"
@@ -42,7 +43,7 @@ class CAtmosFramesFrame : public AppFrame::CAppFrame {
 
   void Main() override {
     // The initializer has moved to the program's folder: the pictures are found from the data.
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

@@ -6,6 +6,7 @@
 //   battleframes OUT   writes the demo data to OUT/data and the pictures to
 //                      OUT/battle-S-opening.bmp, OUT/battle-S-open.bmp, OUT/choice-opening.bmp,
 //                      OUT/choice-open.bmp, OUT/choice-answered.bmp and OUT/battle-talk-S.bmp
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 #include "tools/gamehost/DemoStoryHost.h"
 #include "tools/gamehost/StandAloneGame.h"
@@ -46,7 +47,7 @@ class CBattleFramesFrame : public AppFrame::CAppFrame {
   explicit CBattleFramesFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

@@ -2,6 +2,7 @@
 // anybody: the movie, the five slash cut-ins (the first with its sparks), the six particle kinds
 // and a blinking eye. The frames are written as BMP files.
 //   cgfxframes OUT      writes the demo data to OUT/data and OUT/<effect>-NNN.bmp at 1280 x 720
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 
 #include "sdk/gamebase/texture/TexturePool.h"
@@ -33,7 +34,7 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
 
   void Main() override {
     // The platform's own current folder is where the data's game paths start.
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     m_Device = G3D::CD3DDeviceReference::GetDevice();
     if (!m_Device) {

@@ -5,6 +5,7 @@
 // thumbnails are written as BMP files:
 //   cgmanframes OUT     OUT/data (the demo data), OUT/cgman-NN.bmp, OUT/small-1280.bmp,
 //                       OUT/rebuilt-NN.bmp and OUT/small-800.bmp
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 
@@ -37,10 +38,11 @@ class CCgManFramesFrame {
   void Run() {
     const std::string data = m_Options.out + "/data";
     std::string why;
-    if (!DemoData::WriteDemoData(data, "", why) || !SetCurrentDirectoryA(data.c_str())) {
-      ToolApp::Tell(why.empty() ? data + ": cannot be entered" : why);
+    if (!DemoData::WriteDemoData(data, "", why)) {
+      ToolApp::Tell(why);
       return;
     }
+    if (!ToolApp::EnterFolder(data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

@@ -4,6 +4,7 @@
 // first choice) and OUT/choice-1.bmp (the second clicked); then plays the demo's music, effect and
 // voices through the talk sound manager, mutes and unmutes them all, and writes the mixed output
 // as OUT/sound.wav.
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 
 #include "platform/dsound/DSoundTesting.h"
@@ -62,7 +63,7 @@ class CChoiceDemoFrame : public AppFrame::CAppFrame {
 
   void Main() override {
     // The initializer has moved to the program's folder: the pictures are found from the data.
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     CConfigData config;
     config.SetDefaultConfig();
     config.m_ScreenWidth = kWidth;

@@ -79,6 +79,11 @@ inline std::string SameFileRefusal(const fs::path& input, const fs::path& output
 // Whether a target whose bytes the new file repeats is left alone (its time unchanged).
 enum class SameBytes { kReplace, kKeep };
 
+// Whether the file made may be empty. A writer that says it wrote but left its file empty wrote
+// somewhere else (a path read as another) or nothing: its empty file never takes a target's place
+// unless nothing is what was asked for.
+enum class EmptyFile { kRefused, kAsked };
+
 namespace detail {
 
 // A new, empty file beside `target` that no one else made, removed again unless kept.
@@ -154,11 +159,12 @@ inline bool SameFileBytes(const fs::path& first, const fs::path& second) {
 }  // namespace detail
 
 // Makes `target` through `write`, which writes the whole file at the path it is given (a new,
-// empty file beside the target, made for this write alone) and says whether it did. The file then
-// takes the target's place; with SameBytes::kKeep a target of the same bytes is left alone. On
-// any failure the target stays as it was and `why` says why, naming the target.
+// empty file beside the target, made for this write alone, named as on disk) and says whether it
+// did. The file then takes the target's place; with SameBytes::kKeep a target of the same bytes is
+// left alone. On any failure, an empty file among them unless `empty` asks for one, the target
+// stays as it was and `why` says why, naming the target.
 inline bool WriteOutput(const fs::path& target, const std::function<bool(const std::string&)>& write, std::string& why,
-                        SameBytes same = SameBytes::kReplace) {
+                        SameBytes same = SameBytes::kReplace, EmptyFile empty = EmptyFile::kRefused) {
   why = OutputRefusal(target);
   if (!why.empty()) return false;
   detail::CTemporaryBeside temporary(target);
@@ -171,10 +177,14 @@ inline bool WriteOutput(const fs::path& target, const std::function<bool(const s
     why = target.string() + ": cannot be written" + detail::DiskReason(errno);
     return false;
   }
+  std::error_code error;
+  if (empty == EmptyFile::kRefused && fs::file_size(temporary.Path(), error) == 0 && !error) {
+    why = target.string() + ": cannot be written (its writer wrote nothing into it)";
+    return false;
+  }
   // Checked again as late as can be: a link or folder put there meanwhile is not replaced.
   why = OutputRefusal(target);
   if (!why.empty()) return false;
-  std::error_code error;
   if (same == SameBytes::kKeep && fs::exists(target, error) && detail::SameFileBytes(temporary.Path(), target))
     return true;
   if (!temporary.Commit(target)) {
@@ -202,19 +212,22 @@ inline bool WriteBytesInto(const std::string& path, std::string_view bytes) {
 // `bytes` as the file `target`, as WriteOutput makes one.
 inline bool WriteOutputBytes(const fs::path& target, std::string_view bytes, std::string& why,
                              SameBytes same = SameBytes::kReplace) {
-  return WriteOutput(target, [bytes](const std::string& path) { return WriteBytesInto(path, bytes); }, why, same);
+  return WriteOutput(target, [bytes](const std::string& path) { return WriteBytesInto(path, bytes); }, why, same,
+                     bytes.empty() ? EmptyFile::kAsked : EmptyFile::kRefused);
 }
 
 // A copy of the file `from` as the file `target`, as WriteOutput makes one.
 inline bool CopyOutput(const fs::path& from, const fs::path& target, std::string& why,
                        SameBytes same = SameBytes::kReplace) {
+  std::error_code sizeError;
+  const bool fromEmpty = fs::file_size(from, sizeError) == 0 && !sizeError;
   return WriteOutput(
       target,
       [&from](const std::string& path) {
         std::error_code error;
         return fs::copy_file(from, path, fs::copy_options::overwrite_existing, error) && !error;
       },
-      why, same);
+      why, same, fromEmpty ? EmptyFile::kAsked : EmptyFile::kRefused);
 }
 
 }  // namespace ToolApp

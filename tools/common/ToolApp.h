@@ -11,6 +11,7 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolArguments.h"
 
 #include <atomic>
@@ -58,8 +59,10 @@ inline bool WroteAllAskedFor() {
 // on stderr naming the file and why when it is not written.
 inline bool WriteSurfaceBmp(Graphics2D::ISurface* surface, const std::string& fileName) {
   std::string why;
-  const bool written =
-      WriteOutput(fileName, [surface](const std::string& path) { return Graphics2D::ISurface::SaveBmp(surface, path); }, why);
+  const bool written = WriteOutput(
+      fileName,
+      [surface](const std::string& path) { return Graphics2D::ISurface::SaveBmp(surface, VostProgramPath(path)); },
+      why);
   if (!written) Tell(why);
   return written;
 }

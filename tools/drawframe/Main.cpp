@@ -23,6 +23,7 @@
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/TextureText.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 
@@ -114,7 +115,7 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
     G3D::CTextureMulti picture;
-    if (!m_Options.image.empty() && !picture.CreateFromFile(m_Options.image, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false)) {
+    if (!m_Options.image.empty() && !picture.CreateFromFile(VostProgramPath(m_Options.image), D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false)) {
       std::fprintf(stderr, "%s not loaded\n", m_Options.image.c_str());
       g_ImageNotLoaded = true;
     }

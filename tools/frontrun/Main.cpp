@@ -176,7 +176,7 @@ static int ToolMain(int argc, char** argv) {
   }
   g_Out = out.string();
   setenv("XDG_DATA_HOME", home.c_str(), 1);
-  ToolApp::RunGameIn<CScriptedFactory, kFrameLimit>(data.string(), "frontrun");
+  if (!ToolApp::RunGameIn<CScriptedFactory, kFrameLimit>(data.string(), "frontrun")) return 1;
   std::printf("%d pictures written to %s\n", g_Written, g_Out.c_str());
   return g_Written == kShots ? 0 : 1;
 }

@@ -129,8 +129,8 @@ bool HostDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run, co
   if (!device) return false;
   VostGameSDK4th::Base::Sound::CDirectSoundFrame sound(app.GetHWnd());
   char folder[MAX_PATH];
-  GetCurrentDirectoryA(MAX_PATH, folder);
-  SetCurrentDirectoryA(out.c_str());
+  const DWORD folderLength = GetCurrentDirectoryA(MAX_PATH, folder);
+  if (folderLength == 0 || folderLength >= MAX_PATH || !EnterFolder(out)) return false;
   setenv("XDG_DATA_HOME", out.c_str(), 1);  // the frame's configuration stays in OUT
   {
     VostGameSDK4th::Base::Input::CKeyboardWin32API keyboard;

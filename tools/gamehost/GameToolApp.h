@@ -9,6 +9,7 @@
 #include "sdk/base/thread/ThreadManager.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/sound/DirectSound.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/gamehost/WrappedScene.h"
 
@@ -45,16 +46,18 @@ class CGameToolAppBase : public Velmora::CMyAppBase {
   Factory m_Factory;
 };
 
-// The game run as its entry runs it, its settings read in `folder`, which stays the current one;
-// `program` names the command line.
+// The game run as its entry runs it, its settings read in `folder` (a path on disk), which stays
+// the current one; `program` names the command line. False, with a line on stderr, when the
+// folder cannot be entered.
 template <class Factory, int kFrameLimit>
-void RunGameIn(const std::string& folder, const char* program) {
+bool RunGameIn(const std::string& folder, const char* program) {
   // The platform's current folder: the initializer reads cfg\init.ini from it.
-  SetCurrentDirectoryA(folder.c_str());
+  if (!EnterFolder(folder)) return false;
   std::string commandLine = program;
   const auto initializer =
       std::make_unique<AppFrame::CAppInitializer>(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
-  SetCurrentDirectoryA(folder.c_str());  // the initializer moved to the program's folder
+  // The initializer moved to the program's folder.
+  if (!EnterFolder(folder)) return false;
   VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
   AppFrame::CAppFrame::SetSoundDeviceHooks(
       [](HWND window) { VostGameSDK4th::Base::Sound::CDirectSoundManager::GetInstance()->Initialize(window); },
@@ -64,6 +67,7 @@ void RunGameIn(const std::string& folder, const char* program) {
     app.Run();
     VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
   }
+  return true;
 }
 
 }  // namespace ToolApp

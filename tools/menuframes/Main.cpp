@@ -5,6 +5,7 @@
 //   menuframes OUT     writes the demo data to OUT/data and the frames to OUT/menu-NNN.bmp
 #include "game/widget/MenuApp.h"
 #include "game/widget/MenuScreen.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 
 #include "game/core/GameKey.h"
@@ -76,7 +77,7 @@ class CMenuFramesFrame : public AppFrame::CAppFrame {
   explicit CMenuFramesFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

@@ -4,6 +4,7 @@
 //   menuscenes OUT   writes OUT/<size>/data (the demo data and the user folder), OUT/<size>/save.bmp
 //                    and OUT/<size>/settings.bmp for both sizes
 #include "game/widget/MenuScreen.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 #include "tools/gamehost/StandAloneGame.h"
 
@@ -48,7 +49,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
   explicit CMenuScenesFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

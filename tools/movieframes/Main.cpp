@@ -13,6 +13,7 @@
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/multimedia/MovieTexture.h"
 #include "sdk/multimedia/tests/MovieWriter.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 
@@ -36,7 +37,7 @@ class CMovieFrame : public AppFrame::CAppFrame {
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
     Multimedia::CMovieTexture movie;
-    if (!device || !movie.Load(m_Movie) || !movie.Play()) {
+    if (!device || !movie.Load(VostProgramPath(m_Movie)) || !movie.Play()) {
       std::fprintf(stderr, "%s does not play\n", m_Movie.c_str());
       m_Failed = true;
       ForceClose();

@@ -2,6 +2,7 @@
 // types in, the wait mark turns, the cursor brings up the button plate and hovers a button, the
 // backlog shows an older message, and the window leaves. Selected frames are written as BMP files.
 //   msgwinframes OUT     writes the demo data to OUT/data and the frames to OUT/msgwin-NNN.bmp
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"
@@ -46,7 +47,7 @@ class CMsgWinFramesFrame : public AppFrame::CAppFrame {
 
   void Main() override {
     // The initializer has moved to the program's folder: the pictures are found from the data.
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/DiskPath.h"
+#include "platform/win32/kernel/Text.h"
 #include "sdk/base/file/PakFileSource.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/util/PathUtil.h"
@@ -38,11 +40,13 @@ bool ConvertCodePage(UINT from, UINT to, const std::string& in, std::string& out
 
 PackResult Failure(const std::string& error) { return {false, error, {}}; }
 
-// The platform's name of a path on disk: Shift-JIS, rooted at '/'.
+// The file layer's name of a path on disk (any name: the disk's own, whatever Shift-JIS spells).
 bool PlatformPath(const fs::path& path, std::string& windows) {
   std::error_code error;
   const fs::path absolute = fs::absolute(path, error);
-  return !error && Utf8ToShiftJis(absolute.string(), windows);
+  if (error) return false;
+  windows = VostProgramPath(absolute.string());
+  return true;
 }
 
 // Writes the archive through `write` (given the platform's name of the file to make) as every
@@ -50,7 +54,6 @@ bool PlatformPath(const fs::path& path, std::string& windows) {
 template <class Write>
 PackResult WriteArchive(const Write& write, const fs::path& archive, PackResult result) {
   std::string target, why;
-  if (!PlatformPath(archive, target)) return Failure(archive.string() + " has no Shift-JIS name");
   PakWrite written = PakWrite::kCannotWrite;
   const bool made = ToolApp::WriteOutput(
       archive,
@@ -171,7 +174,7 @@ std::string LeftOutReason(const fs::path& entry, const fs::path& root, const fs:
 
 }  // namespace
 
-bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis) { return ConvertCodePage(CP_UTF8, 932, utf8, shiftJis); }
+bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis) { return vost::kernel::SpellsExactly(utf8, shiftJis); }
 
 bool ShiftJisToUtf8(const std::string& shiftJis, std::string& utf8) { return ConvertCodePage(932, CP_UTF8, shiftJis, utf8); }
 
@@ -206,10 +209,10 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files, co
   std::sort(paths.begin(), paths.end());
   for (const fs::path& path : paths) {
     // The entry's own name, a link's too: never the name of what it leads to.
-    std::string relative = path.lexically_relative(folder).generic_string();
-    std::replace(relative.begin(), relative.end(), '/', '\\');
+    const std::string relative = path.lexically_relative(folder).generic_string();
     PakFile file;
     if (!Utf8ToShiftJis(relative, file.name)) return Failure(relative + " has no Shift-JIS name");
+    std::replace(file.name.begin(), file.name.end(), '/', '\\');  // never a second byte
     if (!ReadWholeFile(path, file.data)) return Failure("cannot read " + path.string());
     if (file.data.empty()) {
       result.skipped.push_back("skipped empty file " + relative);

@@ -16,8 +16,10 @@ using Base::File::GetSingleFileArchiveName;
 using Base::File::PakEntry;
 using Base::File::PakFile;
 
-// Conversions between UTF-8 (disk) and Shift-JIS (archives) through the platform's code pages;
-// false when a character has no counterpart.
+// Conversions of names between UTF-8 (disk) and Shift-JIS (archives); false when a character has
+// no counterpart. A stored name is the one the game asks for: Utf8ToShiftJis takes only a name that
+// Shift-JIS spells exactly (〜 spells as the code that reads back as ～, another name) and that
+// holds no backslash (the separator of stored names).
 bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis);
 bool ShiftJisToUtf8(const std::string& shiftJis, std::string& utf8);
 // A stored name for messages: UTF-8, with bytes that are not Shift-JIS shown as \xNN.

@@ -3,6 +3,7 @@
 // first cross-fade of two ending pictures, written as BMP files.
 //   rollframes OUT     writes the demo data to OUT/data and the pictures to
 //                      OUT/roll-E-logo.bmp, OUT/roll-E-credits.bmp, OUT/roll-E-crossfade.bmp
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 #include "tools/gamehost/DemoStoryHost.h"
 
@@ -34,7 +35,7 @@ class CRollFramesFrame : public AppFrame::CAppFrame {
   explicit CRollFramesFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;

@@ -19,11 +19,11 @@
 //                                        leaves no OUT that this run made
 //   --data DRAWN                         copies the demo data makedemodata wrote to DRAWN (with
 //                                        no --base) instead of drawing it again
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/gamehost/DemoFrameHost.h"
 
 #include "platform/win32/gdi/FontFace.h"
-#include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
@@ -224,7 +224,7 @@ class CDemoFrame : public AppFrame::CAppFrame {
   void _RunDemo(ToolApp::CDemoFrameHost& host) {
     auto& frame = host.Scene().GetFrame();
     const std::string& out = TheRequest().out;
-    const std::string slot = out + "/save001.sav";
+    const std::string slot = VostProgramPath(out + "/save001.sav");  // the frame saves by its own paths
     const auto cursor = [&](int i) {
       _Play(frame, StepAt(i), slot);
       return CursorAt(i);
@@ -248,7 +248,9 @@ class CDemoFrame : public AppFrame::CAppFrame {
 
   static bool _WriteThumbnail(VostGameSDK4th::GameFrameWithScript::CGameFrameWithScript& frame, const std::string& file) {
     std::string why;
-    const auto write = [&frame](const std::string& path) { return G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), path); };
+    const auto write = [&frame](const std::string& path) {
+      return G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), VostProgramPath(path));
+    };
     if (ToolApp::WriteOutput(file, write, why)) return true;
     ToolApp::Tell(why);
     return false;
@@ -284,7 +286,7 @@ bool FindScene(Request& request) {
     ToolApp::Tell(request.scene + ": cannot be read");
     return false;
   }
-  request.sceneFile = vost::kernel::WindowsPathOf(path.string());
+  request.sceneFile = VostProgramPath(path.string());
   return true;
 }
 
@@ -364,7 +366,7 @@ static int ToolMain(int argc, char** argv) {
     fs::remove_all(request.frames, error);
     fs::create_directories(request.frames, error);
   }
-  SetCurrentDirectoryA(request.data.c_str());  // where the program settings are read
+  if (!ToolApp::EnterFolder(request.data)) return 1;  // where the program settings are read
   const int exitCode = ToolApp::RunToolApp<CDemoFrame>("scriptframedemo", kWidth, kHeight, options);
   const std::string scriptError = Reports().Error();
   if (!scriptError.empty()) std::fprintf(stderr, "%s\n", scriptError.c_str());

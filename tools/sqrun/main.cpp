@@ -4,7 +4,7 @@
 //   sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out
 //   --plain                 runs the instructions as compiled, without the interpreter's fused steps
 #include "platform/squirrel/ScriptHost.h"
-#include "platform/win32/kernel/Paths.h"
+#include "platform/win32/kernel/DiskPath.h"
 #include "sdk/base/file/JoinedScript.h"
 #include "tools/common/ToolArguments.h"
 
@@ -62,16 +62,20 @@ std::string WithoutUtf8Mark(std::string source) {
   return source;
 }
 
-// Runs the script at `path`, named `name` in what it prints: as written when it holds no
-// "#include", else joined with its includes; false, with the reason on stderr when it cannot be
-// read, when it does not compile or stops with an error.
+// Runs the script at `path`, named `name` (as on disk) in what it prints: as written when it holds
+// no "#include", else joined with its includes; false, with the reason on stderr when it cannot be
+// read, when it does not compile or stops with an error. The joined script names its files in the
+// program's Shift-JIS, an include as its line writes it: what is printed names them as on disk.
 bool Run(const std::filesystem::path& path, const std::string& name) {
   namespace File = VostGameSDK4th::Base::File;
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(path, error);
   File::JoinedScript script;
-  const bool joined =
-      !error && File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name, File::Utf8Mark::kSkipped);
+  const bool joined = !error && File::ReadJoinedScript(VostProgramPath(full.string()), script, VostProgramPath(name),
+                                                       File::Utf8Mark::kSkipped);
+  // A message begins with the file it is about.
+  script.error = VostDiskPath(script.error);
+  for (vost::squirrel::SourcePart& part : script.parts) part.file = VostDiskPath(part.file);
   if (!joined && script.error.empty()) {
     std::cerr << path.string() << ": cannot be read\n";
     return false;

@@ -10,6 +10,7 @@
 #include "game/scene/GameMainScene.h"
 #include "game/scene/SceneFactory.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
@@ -72,6 +73,14 @@ class CPlayedStory : public ToolApp::CWrappedScene {
 
  private:
   static CApp& _Game() { return *ToolApp::RunningGame(); }
+  // The story's save thumbnail as OUT/thumbnail.bmp, written as every file of the tools is.
+  static bool _SaveThumbnail(IStoryScene& story) {
+    std::string why;
+    const auto write = [&story](const std::string& path) { return story.SaveSmallImage(VostProgramPath(path)); };
+    if (ToolApp::WriteOutput(g_Out + "/thumbnail.bmp", write, why)) return true;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return false;
+  }
   GameLibrary::CTalkManager* _Talk() { return _Game().m_pTalkManager; }
   bool _WindowShown() {
     return _Talk() && _Talk()->GetMessageManager().GetWinTask().GetState() == GameLibrary::CTalkMsgWinTask::kShown;
@@ -169,7 +178,7 @@ class CPlayedStory : public ToolApp::CWrappedScene {
         break;
       case kThumbnail:
         if (IStoryScene* story = _Game().m_pStoryScene)
-          _Written(story->SaveSmallImage(g_Out + "/thumbnail.bmp"), "thumbnail");
+          _Written(_SaveThumbnail(*story), "thumbnail");
         _Next(kChangeWindow, 30);
         break;
       case kChangeWindow:  // mid-script: the talk state crosses the change through the save folder
@@ -234,7 +243,7 @@ static int ToolMain(int argc, char** argv) {
   }
   g_Out = out.string();
   setenv("XDG_DATA_HOME", home.c_str(), 1);
-  ToolApp::RunGameIn<CStoryFactory, kFrameLimit>(game.string(), "storyrun");
+  if (!ToolApp::RunGameIn<CStoryFactory, kFrameLimit>(game.string(), "storyrun")) return 1;
   std::printf("%d pictures written to %s\n", g_Written, g_Out.c_str());
   return g_Written == kPictures ? 0 : 1;
 }

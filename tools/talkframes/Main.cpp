@@ -9,6 +9,7 @@
 //                      a source error is printed as file:line:column and exits 1; a file it
 //                      names that the demo data lacks is printed as file:line before it plays
 //   --files FOLDER     lays one's own pictures and sounds over the demo data first
+#include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 
 #include "platform/win32/gdi/FontFace.h"
@@ -93,7 +94,7 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
   explicit CTalkFramesFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    SetCurrentDirectoryA(m_Options.data.c_str());
+    if (!ToolApp::EnterFolder(m_Options.data)) return;
     if (!PlaceScript()) return;
     const char* script = g_UserScript.empty() ? kScript : kUserScript;
     G3D::CDirect3DDrawFrame drawFrame;

@@ -34,32 +34,21 @@ bool RoundTrips(std::string_view shiftJis, std::string& utf8) {
 // A string literal of Shift-JIS bytes: readable characters as UTF-8, the rest escaped.
 std::string Quote(const std::string& shiftJis) {
   std::string out = "\"";
-  for (size_t i = 0; i < shiftJis.size();) {
-    const unsigned char c = static_cast<unsigned char>(shiftJis[i]);
-    if (c == '\\' || c == '"') {
+  for (const vost::kernel::ShiftJisCharacter character : vost::kernel::ShiftJisCharacters(shiftJis)) {
+    const unsigned char c = static_cast<unsigned char>(character.bytes[0]);
+    std::string utf8;
+    if (character.Is('\\') || character.Is('"')) {
       out += '\\';
       out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    if (c == '\n' || c == '\r' || c == '\t') {
+    } else if (character.Is('\n') || character.Is('\r') || character.Is('\t')) {
       out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
-      ++i;
-      continue;
-    }
-    if (c >= 0x20 && c < 0x7F) {
+    } else if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const size_t length = vost::kernel::ShiftJisCharacterLength(shiftJis, i);
-    std::string utf8;
-    if (c >= 0x80 && RoundTrips(std::string_view(shiftJis).substr(i, length), utf8)) {
+    } else if (c >= 0x80 && RoundTrips(character.bytes, utf8)) {
       out += utf8;
     } else {
-      for (size_t k = 0; k < length; ++k) AppendHexEscape(out, static_cast<unsigned char>(shiftJis[i + k]));
+      for (const char byte : character.bytes) AppendHexEscape(out, static_cast<unsigned char>(byte));
     }
-    i += length;
   }
   return out + "\"";
 }

@@ -19,6 +19,7 @@
 #include "sdk/graphics3d/transition/Trans3DBitmapFade.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/graphics3d/transition/Transiter3D.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 
@@ -151,7 +152,7 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
   }
 
   void RunTransition(G3D::CDirect3DDrawFrame& drawFrame, int id) {
-    if (id == G3D::Trans_BitmapFade) G3D::LoadBitmapFade(m_Rule.c_str(), m_Options.width, m_Options.height);
+    if (id == G3D::Trans_BitmapFade) G3D::LoadBitmapFade(VostProgramPath(m_Rule).c_str(), m_Options.width, m_Options.height);
     else G3D::ReleaseBitmapFade();
     G3D::CTransiter3D driver;
     driver.SetTrans3DFactory(&m_Factory);

@@ -114,10 +114,11 @@ unsigned char EscapedByte(unsigned char lead, unsigned char trail) {
 // carries, while `visit` returns true; false when it stopped the walk.
 template <class Visit>
 bool ForEachEscape(std::string_view text, Visit visit) {
-  for (size_t i = 0, length = 1; i < text.size(); i += length) {
-    length = ShiftJisCharacterLength(text, i);
-    const unsigned char c = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + length - 1]);
-    if (length == 2 && IsEscape(c, trail) && !visit(i, EscapedByte(c, trail))) return false;
+  for (const ShiftJisCharacter character : ShiftJisCharacters(text)) {
+    if (character.IsSingle()) continue;
+    const unsigned char lead = static_cast<unsigned char>(character.bytes[0]);
+    const unsigned char trail = static_cast<unsigned char>(character.bytes[1]);
+    if (IsEscape(lead, trail) && !visit(character.at, EscapedByte(lead, trail))) return false;
   }
   return true;
 }
@@ -165,12 +166,7 @@ size_t Utf8CharacterLength(std::string_view text) {
 }
 
 bool EndsWithSingleByte(std::string_view text, char c) {
-  size_t at = 0, last = 0;
-  while (at < text.size()) {
-    last = at;
-    at += ShiftJisCharacterLength(text, at);
-  }
-  return !text.empty() && last + 1 == text.size() && text[last] == c;
+  return !text.empty() && ShiftJisCharacterAt(text, LastShiftJisCharacter(text)).Is(c);
 }
 
 bool SpellsExactly(std::string_view text, std::string& spelled) {

@@ -1,5 +1,6 @@
 #include "platform/win32/kernel/Paths.h"
 
+#include "platform/win32/kernel/DiskPath.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/MountedDiscs.h"
@@ -433,6 +434,25 @@ DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
   std::string linux = root == "/" ? std::string() : Cp932OfDiskName(root);  // Shift-JIS as the rest
   for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + parts[i];
   return CopyOut(linux, buffer, size);
+}
+
+std::string VostProgramPath(std::string_view diskPath) {
+  if (!diskPath.empty() && diskPath[0] == '/') return WindowsPathOf(std::string(diskPath));
+  std::string program = Cp932OfDiskName(diskPath);
+  for (char& c : program)
+    if (c == '/') c = '\\';  // '/' is never a second byte, of a character or of an escape
+  return program;
+}
+
+std::string VostDiskPath(std::string_view programPath) {
+  const std::string readable = VostReadablePath(std::string(programPath));
+  std::string disk;
+  bool first = true;
+  for (const std::string& name : SplitShiftJis(readable, [](char c) { return c == '\\' || c == '/'; })) {
+    disk += (first ? "" : "/") + DiskNameOfCp932OrRaw(name);
+    first = false;
+  }
+  return disk;
 }
 
 BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size) {

@@ -10,10 +10,9 @@ namespace {
 // A name as characters: one or two bytes each, letters folded to lower case.
 std::vector<std::string> Characters(const std::string& text) {
   std::vector<std::string> characters;
-  for (size_t i = 0, length = 1; i < text.size(); i += length) {
-    length = ShiftJisCharacterLength(text, i);
-    const char c = text[i];
-    if (length == 2) characters.push_back(text.substr(i, 2));
+  for (const ShiftJisCharacter character : ShiftJisCharacters(text)) {
+    const char c = character.bytes[0];
+    if (!character.IsSingle()) characters.emplace_back(character.bytes);
     else characters.emplace_back(1, (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
   }
   return characters;

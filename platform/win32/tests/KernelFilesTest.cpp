@@ -1,8 +1,10 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/kernel/DiskPath.h"
 #include "platform/win32/kernel/Readable.h"
 #include "platform/win32/kernel/Text.h"
 
+#include "cmake/DiskNames.h"
 #include "platform/win32/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,34 @@ class KernelFiles : public vost::test::TempFolder {
     return names;
   }
 };
+
+// Names a person gives folders, and a backslash inside a name: each path reaches the file the disk
+// path names, and comes back as it was.
+TEST_F(KernelFiles, DiskPathsCrossToTheProgramAndBackByteForByte) {
+  std::vector<std::string> names = vost::test::DiskNames();
+  names.push_back("a\\b");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    const std::string folder = m_Linux + "/" + name, disk = folder + "/" + name + ".bin";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string program = VostProgramPath(disk);
+    EXPECT_EQ(program.rfind("Z:\\", 0), 0u);
+    EXPECT_EQ(VostDiskPath(program), disk);
+    HANDLE file = CreateFileA(program.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    EXPECT_TRUE(WriteFile(file, "x", 1, &done, nullptr));
+    EXPECT_TRUE(CloseHandle(file));
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(disk, error), 1u) << "the file is not where the disk path names it";
+    // A relative path stays relative, each way.
+    const std::string relative = "sub/" + name;
+    EXPECT_EQ(VostDiskPath(VostProgramPath(relative)), relative);
+    EXPECT_EQ(VostProgramPath(relative).rfind("sub\\", 0), 0u);
+  }
+  // Nothing was written beside the named folders.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Linux), {}), std::ssize(names));
+}
 
 TEST_F(KernelFiles, WriteReadSeekAndSize) {
   HANDLE file = CreateFileA(Win("data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,7 +39,41 @@ TEST(ShiftJis, CharacterLengthAtEachEdge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text) + " at " + std::to_string(c.at));
-    EXPECT_EQ(ShiftJisCharacterLength(c.text, c.at), c.length);
+    const ShiftJisCharacter character = ShiftJisCharacterAt(c.text, c.at);
+    EXPECT_EQ(character.at, c.at);
+    EXPECT_EQ(character.bytes, std::string_view(c.text).substr(c.at, c.length));
+  }
+}
+
+TEST(ShiftJis, CharactersOfATextInOrder) {
+  using Steps = std::vector<std::pair<size_t, std::string>>;
+  constexpr size_t kNone = std::string::npos;
+  struct Case {
+    std::string text;
+    size_t from;
+    Steps steps;
+    bool lastCutOff;
+    size_t lastOfText;
+  } cases[] = {
+      {"", 0, {}, false, kNone},
+      {"a\\b", 0, {{0, "a"}, {1, "\\"}, {2, "b"}}, false, 2},
+      {"\x83\x5C\\", 0, {{0, "\x83\x5C"}, {2, "\\"}}, false, 2},  // ソ, then a backslash of its own
+      {"\x83\x5C\x83\x5C", 2, {{2, "\x83\x5C"}}, false, 2},      // from a character in the middle
+      {"a\x83\x5C", 9, {}, false, 1},                             // from past the end: nothing
+      {"\xB1\x81", 0, {{0, "\xB1"}, {1, "\x81"}}, true, 1},          // a lead byte cut off at the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text) + " from " + std::to_string(c.from));
+    Steps steps;
+    bool lastCutOff = false;
+    for (const ShiftJisCharacter character : ShiftJisCharacters(c.text, c.from)) {
+      steps.emplace_back(character.at, std::string(character.bytes));
+      lastCutOff = character.IsCutOff();
+      EXPECT_EQ(character.Is('\\'), character.bytes == "\\");
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(lastCutOff, c.lastCutOff);
+    EXPECT_EQ(LastShiftJisCharacter(c.text), c.lastOfText);
   }
 }
 

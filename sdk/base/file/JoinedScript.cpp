@@ -98,7 +98,7 @@ class ScriptText {
   }
 
  private:
-  size_t CharLength() const { return vost::kernel::ShiftJisCharacterLength({m_Bytes, m_Size}, m_Index); }
+  size_t CharLength() const { return vost::kernel::ShiftJisCharacterAt({m_Bytes, m_Size}, m_Index).bytes.size(); }
   bool IsLiteralPair() const {
     return vost::kernel::IsShiftJisLiteralPair(static_cast<unsigned char>(Peek()), static_cast<unsigned char>(PeekSecond()));
   }

@@ -9,7 +9,9 @@
 namespace VostGameSDK4th::Base::File {
 namespace {
 
-using vost::kernel::ShiftJisCharacterLength;
+using vost::kernel::ShiftJisCharacter;
+using vost::kernel::ShiftJisCharacterAt;
+using vost::kernel::ShiftJisCharacters;
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -18,41 +20,22 @@ bool IsSeparator(char c) { return IsBlankOrTab(c) || c == ','; }
 // Blank and tab runs shrink to their first character; "//" ends the line.
 std::string Normalise(const std::string& line) {
   std::string out;
-  const size_t n = line.size();
-  for (size_t i = 0; i < n;) {
-    const char b = line[i];
-    if (ShiftJisCharacterLength(line, i) == 2) {
-      out.append(line, i, 2);
-      i += 2;
-    } else if (IsBlankOrTab(b)) {
-      out += b;
-      for (++i; i < n && IsBlankOrTab(line[i]); ++i) {
-      }
-    } else if (b == '/' && i + 1 < n && line[i + 1] == '/') {
-      break;
-    } else {
-      out += b;
-      ++i;
-    }
+  bool blank = false;  // the character before was a blank or tab
+  for (const ShiftJisCharacter character : ShiftJisCharacters(line)) {
+    const bool isBlank = character.IsSingle() && IsBlankOrTab(character.bytes[0]);
+    if (character.Is('/') && line.compare(character.End(), 1, "/") == 0) break;
+    if (!(isBlank && blank)) out += character.bytes;
+    blank = isBlank;
   }
   return out;
 }
 
 void Split(const std::string& line, std::string* tokens, int count) {
-  const size_t n = line.size();
-  size_t pos = !line.empty() && line[0] == ' ' ? 1 : 0;
-  for (int t = 0; t < count && pos < n; ++t) {
-    while (pos < n) {
-      const char b = line[pos];
-      if (ShiftJisCharacterLength(line, pos) == 2) {
-        tokens[t].append(line, pos, 2);
-        pos += 2;
-        continue;
-      }
-      ++pos;
-      if (IsSeparator(b)) break;
-      tokens[t] += b;
-    }
+  int t = 0;
+  for (const ShiftJisCharacter character : ShiftJisCharacters(line, !line.empty() && line[0] == ' ' ? 1 : 0)) {
+    if (t >= count) break;
+    if (character.IsSingle() && IsSeparator(character.bytes[0])) ++t;
+    else tokens[t] += character.bytes;
   }
 }
 
@@ -77,15 +60,17 @@ bool CScriptReader::_HasPassedEnd() const { return m_pRead - m_pBuffer > static_
 bool CScriptReader::_ReadPhysicalLine(std::string& line) {
   line.clear();
   while (!IsEnd()) {
-    const char b = *m_pRead++;
-    if (vost::kernel::IsShiftJisLeadByte(static_cast<unsigned char>(b))) {
-      // A lead byte needs its second byte inside the text.
-      if (m_pRead - m_pBuffer >= static_cast<std::ptrdiff_t>(m_Size)) {
-        m_pRead = m_pBuffer + m_Size + 1;
-        return false;
-      }
-      line += b;
-      line += *m_pRead++;
+    // The walk takes in the line end the buffer holds after the text, where the last line ends.
+    const ShiftJisCharacter character = ShiftJisCharacterAt({m_pBuffer, m_Size + 1}, size_t(m_pRead - m_pBuffer));
+    // A lead byte needs its second byte inside the text.
+    if (!character.IsSingle() && character.End() > m_Size) {
+      m_pRead = m_pBuffer + m_Size + 1;
+      return false;
+    }
+    m_pRead += character.bytes.size();
+    const char b = character.bytes[0];
+    if (!character.IsSingle()) {
+      line += character.bytes;
     } else if (b == '\n') {
       break;
     } else if (b != '\r') {

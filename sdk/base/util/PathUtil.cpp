@@ -9,7 +9,8 @@
 
 namespace {
 
-using vost::kernel::ShiftJisCharacterLength;
+using vost::kernel::ShiftJisCharacter;
+using vost::kernel::ShiftJisCharacters;
 
 // The parts of a path as the C runtime's _splitpath gives them (extension with its dot).
 struct PathParts {
@@ -24,16 +25,12 @@ PathParts SplitPath(const std::string& path) {
     start = 2;
   }
   size_t nameStart = start, dot = std::string::npos;
-  for (size_t i = start, length = 1; i < path.size(); i += length) {
-    length = ShiftJisCharacterLength(path, i);
-    const char c = path[i];
-    if (length == 2) {
-      continue;
-    } else if (c == '\\' || c == '/') {
-      nameStart = i + 1;
+  for (const ShiftJisCharacter c : ShiftJisCharacters(path, start)) {
+    if (c.Is('\\') || c.Is('/')) {
+      nameStart = c.End();
       dot = std::string::npos;
-    } else if (c == '.') {
-      dot = i;
+    } else if (c.Is('.')) {
+      dot = c.at;
     }
   }
   parts.folder = path.substr(start, nameStart - start);
@@ -48,27 +45,19 @@ PathParts SplitPath(const std::string& path) {
 std::vector<size_t> BackslashesAfterLeadingRun(const std::string& path) {
   std::vector<size_t> found;
   bool leadingEnded = false;
-  for (size_t i = 0, length = 1; i < path.size(); i += length) {
-    length = ShiftJisCharacterLength(path, i);
-    if (length == 2) {
+  for (const ShiftJisCharacter c : ShiftJisCharacters(path)) {
+    if (!c.IsSingle()) {
       continue;
-    } else if (path[i] != '\\') {
+    } else if (!c.Is('\\')) {
       leadingEnded = true;
     } else if (leadingEnded) {
-      found.push_back(i);
+      found.push_back(c.at);
     }
   }
   return found;
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// The index of the last character of `path` (npos when empty).
-size_t LastCharacter(const std::string& path) {
-  size_t last = std::string::npos;
-  for (size_t i = 0; i < path.size(); i += ShiftJisCharacterLength(path, i)) last = i;
-  return last;
-}
 
 bool CreateOneDirectory(const std::string& path) {
   if (path.empty()) return false;
@@ -101,7 +90,7 @@ std::string ToSlashPath(const std::string& path) {
 }
 
 bool EndsWithSeparator(const std::string& path) {
-  const size_t last = LastCharacter(path);
+  const size_t last = vost::kernel::LastShiftJisCharacter(path);
   return last != std::string::npos && last + 1 == path.size() && IsSeparator(path[last]);
 }
 
@@ -116,8 +105,8 @@ std::string WithSeparator(const std::string& folder) {
 
 size_t FindLastSeparator(const std::string& path) {
   size_t found = std::string::npos;
-  for (size_t i = 0; i < path.size(); i += ShiftJisCharacterLength(path, i))
-    if (IsSeparator(path[i])) found = i;
+  for (const ShiftJisCharacter c : ShiftJisCharacters(path))
+    if (c.IsSingle() && IsSeparator(c.bytes[0])) found = c.at;
   return found;
 }
 
@@ -126,8 +115,8 @@ std::vector<std::string> SplitPathNames(const std::string& path) {
 }
 
 std::string CollapseBackslashes(const std::string& path) {
-  return EraseAndPassOver(path, [](const std::string& s, size_t i, bool previousBackslash) {
-    return s[i] == '\\' && previousBackslash && i >= 2;
+  return EraseAndPassOver(path, [](char c, size_t index, bool previousBackslash) {
+    return c == '\\' && previousBackslash && index >= 2;
   });
 }
 

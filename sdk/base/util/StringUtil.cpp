@@ -47,7 +47,7 @@ bool GetToday(int& year, int& month, int& day, int& hour, int& minute, int& seco
 }
 
 std::string RemoveCarriageReturns(const std::string& text) {
-  return EraseAndPassOver(text, [](const std::string& s, size_t i, bool) { return s[i] == '\r'; });
+  return EraseAndPassOver(text, [](char c, size_t, bool) { return c == '\r'; });
 }
 
 namespace {

@@ -9,32 +9,26 @@
 template <class Map>
 std::string MapSingleBytes(const std::string& text, Map map) {
   std::string out(text);
-  for (size_t i = 0, length = 1; i < out.size(); i += length) {
-    length = vost::kernel::ShiftJisCharacterLength(out, i);
-    if (length == 1) out[i] = map(out[i]);
-  }
+  for (const vost::kernel::ShiftJisCharacter c : vost::kernel::ShiftJisCharacters(text))
+    if (c.IsSingle()) out[c.at] = map(c.bytes[0]);
   return out;
 }
 
-// Removes each single-byte character for which `remove(text, index, previousWasBackslash)`
-// holds; the character that moves into a removed one's place is passed over without being
-// examined, and a removal at the very end ends the scan.
+// Removes each single-byte character `c` for which `remove(c, index, previousWasBackslash)` holds,
+// `index` being where it stands in the text as it is after the removals before it; the character
+// after a removed one is passed over without being examined.
 template <class Remove>
 std::string EraseAndPassOver(const std::string& text, Remove remove) {
-  std::string s(text);
-  size_t i = 0;
-  bool previousBackslash = false;
-  auto passOver = [&]() {
-    const size_t length = vost::kernel::ShiftJisCharacterLength(s, i);
-    previousBackslash = length == 1 && s[i] == '\\';
-    i += length;
-  };
-  while (i < s.size()) {
-    if (vost::kernel::ShiftJisCharacterLength(s, i) == 1 && remove(s, i, previousBackslash)) {
-      s.erase(i, 1);
-      if (i >= s.size()) break;
+  std::string out;
+  bool previousBackslash = false, passOver = false;
+  for (const vost::kernel::ShiftJisCharacter c : vost::kernel::ShiftJisCharacters(text)) {
+    if (!passOver && c.IsSingle() && remove(c.bytes[0], out.size(), previousBackslash)) {
+      passOver = true;
+      continue;
     }
-    passOver();
+    passOver = false;
+    out += c.bytes;
+    previousBackslash = c.Is('\\');
   }
-  return s;
+  return out;
 }

@@ -23,10 +23,8 @@ constexpr LONG kHiddenPoint = static_cast<LONG>(0xEFFFFFFF);
 template <class Visit>
 void ForEachChar(const std::string& text, Visit visit) {
   int column = 0;
-  for (size_t i = 0; i < text.size(); ++column) {
-    if (!visit(i, column)) return;
-    i += vost::kernel::ShiftJisCharacterLength(text, i);
-  }
+  for (const vost::kernel::ShiftJisCharacter c : vost::kernel::ShiftJisCharacters(text))
+    if (!visit(c.at, column++)) return;
 }
 
 void SetupString(CStringTexture& texture, DWORD color) {

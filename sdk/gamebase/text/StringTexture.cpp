@@ -178,8 +178,8 @@ bool CStringTexture::_LayoutPass(const std::string& text, LayoutCursor cursor, s
   int& line = cursor.line;
   int& column = cursor.column;
   int& index = cursor.index;
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i, ++column, ++index) {
+  // A column is a byte wide, an index a character.
+  for (const vost::kernel::ShiftJisCharacter c : vost::kernel::ShiftJisCharacters(text)) {
     bool wrapped = false;
     if (column >= m_MaxCharNum) {
       ++line;
@@ -187,24 +187,20 @@ bool CStringTexture::_LayoutPass(const std::string& text, LayoutCursor cursor, s
       if (line >= m_MaxLineNum) break;
       wrapped = true;
     }
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      column = index = -1;
+    if (c.Is('\n')) {
+      column = index = 0;
       // A line feed right at an automatic break adds no line of its own.
       if (!wrapped && ++line >= m_MaxLineNum) break;
       ++m_PendingLineFeeds;
       continue;
     }
     m_PendingLineFeeds = 0;
-    const size_t length = vost::kernel::ShiftJisCharacterLength(text, i);
-    if (length == 1 && vost::kernel::IsShiftJisLeadByte(byte)) break;  // a broken last character is dropped
+    if (c.IsCutOff()) break;  // a broken last character is dropped
     // Lines beyond the maximum are dropped, also where an added text would start on one.
     if (line >= m_MaxLineNum) break;
-    if (!_CreateGlyph(text.substr(i, length), line, index, heights)) return false;
-    if (length == 2) {
-      ++column;
-      ++i;
-    }
+    if (!_CreateGlyph(std::string(c.bytes), line, index, heights)) return false;
+    column += int(c.bytes.size());
+    ++index;
   }
   return true;
 }

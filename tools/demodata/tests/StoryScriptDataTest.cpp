@@ -52,8 +52,9 @@ TEST(StoryScriptDataTest, EveryRouteScriptIsAWrittenSceneOfItsOwn) {
     const auto messages = Messages(found->second->bytes);
     ASSERT_FALSE(messages.empty());
     for (const auto& [speaker, line] : messages) {
-      EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char c) { return vost::kernel::IsShiftJisLeadByte(uint8_t(c)); }))
-          << "Japanese: " << line;
+      bool twoByte = false;
+      for (const vost::kernel::ShiftJisCharacter c : vost::kernel::ShiftJisCharacters(line)) twoByte |= !c.IsSingle();
+      EXPECT_TRUE(twoByte) << "Japanese: " << line;
       lines.insert(line);
       ++lineCount;
     }

@@ -94,6 +94,27 @@ TEST_F(OutputFileTest, AFileIsReplacedWholeOrNotAtAll) {
   EXPECT_NE(std::string::npos, why.find("missing/out.bin: cannot be written (")) << why;
 }
 
+// A writer that says it wrote but wrote elsewhere (its path read as another name) leaves its own
+// file empty: the target keeps its bytes and nothing is left beside it. An empty file asked for
+// (no bytes, a copy of an empty file) is written.
+TEST_F(OutputFileTest, AnEmptyFileTakesNoTargetsPlaceUnlessAskedFor) {
+  const fs::path place = root / "out.bin", empty = root / "empty.src";
+  std::string why;
+  ASSERT_TRUE(WriteOutputBytes(place, "first", why)) << why;
+  const auto elsewhere = [this](const std::string&) { return WriteBytesInto((root / "other").string(), "x"); };
+  Put(root / "other", "");
+  EXPECT_FALSE(WriteOutput(place, elsewhere, why));
+  EXPECT_EQ(place.string() + ": cannot be written (its writer wrote nothing into it)", why);
+  EXPECT_EQ("first", Get(place));
+  EXPECT_EQ(2u, Entries());  // out.bin and other
+  ASSERT_TRUE(WriteOutputBytes(place, "", why)) << why;
+  EXPECT_EQ("", Get(place));
+  Put(empty, "");
+  ASSERT_TRUE(WriteOutputBytes(place, "again", why)) << why;
+  ASSERT_TRUE(CopyOutput(empty, place, why)) << why;
+  EXPECT_EQ("", Get(place));
+}
+
 // A file of the same bytes is kept as it was (its time too), so nothing built from it is redone.
 // A temporary that a process which has ended left beside a target goes when the target is written
 // again; one of a running process, and one of another target, stay.

@@ -42,6 +42,12 @@ printf 'print("\x83\x5cn\\n");\n' >shiftjis.nut
 printf '\xef\xbb\xbffunction Thrice(x) {\n  return x * 3;\n}\n' >sub/marked.txt
 printf '\xef\xbb\xbf#include "sub/marked.txt"\nprint(Thrice(2) + "\\n");\nthrow "line 3";\n' >marked.nut
 cp run.nut checked/ && printf '42\n' >checked/run.out && cp lib.txt checked/
+# Names as the disk spells them (UTF-8) wherever the script writes them in Shift-JIS: an include
+# ソ.nut (its second byte 0x5C) and a missing 表.nut, from a folder named in Japanese.
+mkdir 日本語
+printf 'local x = 1;\n\nthrow "in so";\n' >日本語/ソ.nut
+printf '#include "\x83\x5c.nut"\n' >日本語/so.nut
+printf '#include "\x95\x5c.nut"\n' >日本語/hyo.nut
 
 failures=0
 # One run: its exit code, and a line it must print (on stdout or stderr).
@@ -80,6 +86,9 @@ expect "a verbatim string never closed in an included file" 1 'sub/verbatim.txt:
 expect "files with a UTF-8 mark" 1 "6" marked.nut
 expect "their lines counted after the mark" 1 "*FUNCTION [main()] marked.nut line [3]" marked.nut
 expect "a Shift-JIS character ending in 0x5C" 0 $'\x83\x5cn' shiftjis.nut
+expect "an include named in Shift-JIS, as on disk" 1 "*FUNCTION [main()] 日本語/ソ.nut line [3]" 日本語/so.nut
+expect "the same by its full path" 1 "*FUNCTION [main()] $scratch/日本語/ソ.nut line [3]" "$scratch/日本語/so.nut"
+expect "a missing include named in Shift-JIS, as on disk" 1 '日本語/hyo.nut:1: cannot include "表.nut"' 日本語/hyo.nut
 expect "a script that cannot be read" 1 "nosuch.nut: cannot be read" nosuch.nut
 expect "an empty script, which Squirrel 2.2.4 runs" 0 "" empty.nut
 expect "a folder without scripts" 1 "$scratch/empty: no .nut scripts to check" --check "$scratch/empty"
