@@ -85,6 +85,17 @@ InstallRecord RecordFromArguments() {
                        CollapseBackslashes(folder + "\\" + Argument(6)), true};
 }
 
+// Where the held folder is now, for a person: its place, or that it was deleted, or that a
+// folder mounted over its path hides it (the path then leads to the mounted one, not to it).
+std::string HeldFolderWhereabouts(const std::string& now, bool hidden) {
+  if (hidden)
+    return "インストールしていたフォルダは、その上に別のフォルダがマウントされたため、どのパスからもたどれません。"
+           "マウントを外してから、そのフォルダに再度インストールすると、途中までの変更を元に戻します。";
+  if (now.empty()) return "インストールしていたフォルダは削除されています。";
+  return "インストールしていたフォルダは「" + VostReadablePath(now) +
+         "」にあります。そのフォルダに再度インストールすると、途中までの変更を元に戻します。";
+}
+
 // The game folder, held for the whole run so that no other installation works on it meanwhile
 // (made first when missing: a first installation holds it too). Folders made for it go again
 // unless the update was installed, and only while its path still leads to the folder held.
@@ -106,15 +117,14 @@ class GameFolderHold {
   // Whether the game folder's path still leads to the folder held.
   bool LeadsHere() const { return m_Lock.LeadsToHeldFolder(InstallFolder()); }
   bool IsDisplaced() const { return m_Lock.IsHeld() && !LeadsHere(); }
-  // What the user is told when it does not: both folders, and what puts the held one right.
+  // What the user is told when it does not: both folders, and what puts the held one right. Every
+  // step went through the held folder, so what stands at the path now was never touched.
   std::string DisplacedText() const {
-    const std::string now = m_Lock.HeldFolderPath();
+    bool hidden = false;
+    const std::string now = m_Lock.HeldFolderPath(&hidden);
     return "インストール先「" + VostReadablePath(InstallFolder()) +
-           "」が、インストール中に別のフォルダに置き換えられたため、インストールを中止しました。\n" +
-           (now.empty() ? std::string("インストールしていたフォルダは削除されています。")
-                        : "インストールしていたフォルダは「" + VostReadablePath(now) +
-                              "」にあります。そのフォルダに再度インストールすると、途中までの変更を元に戻します。") +
-           "\nどちらのフォルダにも、これ以上の変更はしていません。";
+           "」が、インストール中に別のフォルダに置き換えられたため、インストールを中止しました。\n" + HeldFolderWhereabouts(now, hidden) +
+           "\n「" + VostReadablePath(InstallFolder()) + "」に今あるものには、何も変更していません。";
   }
 
  private:

@@ -158,8 +158,20 @@ BOOL VostPathLeadsTo(LPCSTR path, HANDLE file);
 BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index);
 // Where the file or folder open as `file` is now, as a full path on drive Z, however it was
 // renamed since; the length as GetFullPathNameA answers it. 0 with ERROR_FILE_NOT_FOUND once it
-// has no name left (removed).
+// has no name left (removed), with ERROR_PATH_NOT_FOUND when its name now leads elsewhere (a
+// folder mounted over it or over a folder above it hides it: no path reaches it).
 DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size);
+// Until `folder` (open with FILE_FLAG_BACKUP_SEMANTICS, and what `path` leads to now) is closed,
+// every change of a file or folder below `path` (CreateFileA, CreateDirectoryA,
+// RemoveDirectoryA, DeleteFileA, MoveFileA and MoveFileExA, SetFileAttributesA) is made
+// relative to the open folder, never by the path: a symbolic link on the way fails with
+// ERROR_STOPPED_ON_SYMLINK, another file system (a mount, a bind mount) with
+// ERROR_NOT_SAME_DEVICE, and once the folder is renamed away the changes still land in it, never
+// in what stands at `path` then. A folder below it stays the one first met (looked at with
+// GetFileAttributesA or changed in) at its path: another put there since (renamed in, mounted)
+// fails with ERROR_FILE_INVALID, until this process itself removes or moves that folder.
+// FALSE with ERROR_FILE_NOT_FOUND when `path` leads elsewhere.
+BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path);
 
 // Writes size bytes as the file relative (Shift-JIS, '\' or '/' between folders) below folder,
 // making missing folders, for names that come from outside (archive entries): no symbolic link

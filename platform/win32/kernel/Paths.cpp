@@ -376,6 +376,8 @@ DWORD ErrorOfErrno(int error) {
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EROFS: return ERROR_WRITE_PROTECT;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ESTALE: return ERROR_FILE_INVALID;
     default: return ERROR_ACCESS_DENIED;  // EACCES, EPERM, EISDIR, EBUSY and the rest
   }
 }
