@@ -141,10 +141,10 @@ ExitStatus StopDisplaced(const GameFolderHold& hold) {
 
 // Whether the install folder takes files: its first file is opened for writing (made when
 // missing). What the test made for it goes again, so a refusal leaves nothing behind. Each step
-// only while the folder's path leads to the folder held.
-bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& firstRelative) {
-  const std::string installFolder = InstallFolder();
-  const std::string testFile = CollapseBackslashes(installFolder + "\\" + firstRelative);
+// only while the folder's path leads to the folder held. `failure` keeps why the file could not
+// be made or opened.
+bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& testFile, DWORD& failure) {
+  failure = ERROR_SUCCESS;
   if (!hold.LeadsHere()) return false;
   std::vector<std::string> made = CreateMissingFolders(FolderOf(testFile));
   const bool existed = GetFileAttributesA(testFile.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -152,6 +152,7 @@ bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& firstR
   if (writable) {
     Base::File::CFile file;
     writable = file.Create(testFile, false);
+    if (!writable) failure = GetLastError();
   }
   if (!hold.LeadsHere()) return false;
   if (writable && !existed) DeleteFileA(testFile.c_str());
@@ -159,6 +160,15 @@ bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& firstR
     if (hold.LeadsHere()) RemoveDirectoryPath(*folder);
   return writable;
 }
+
+// Why a step below the held game folder was refused: a link, another file system (a mount) or a
+// folder other than the one met there before, on the way.
+bool IsLeadingOutOfTheGameFolder(DWORD error) {
+  return error == ERROR_STOPPED_ON_SYMLINK || error == ERROR_NOT_SAME_DEVICE || error == ERROR_FILE_INVALID;
+}
+
+constexpr char kLeadsOutReason[] =
+    "インストール先にリンクか、別のファイルシステムがマウントされたフォルダが含まれているため、インストールできません。";
 
 // A copy that a killed run left half done is put right before anything looks at the game
 // folder, whatever this run then does. Only under the game folder's hold: a work folder there
@@ -532,8 +542,16 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
   }
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
-  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(hold, GetRelativePath(files.GetName(0), source))) {
+  const std::string testFile =
+      files.GetCount() > 0 ? CollapseBackslashes(InstallFolder() + "\\" + GetRelativePath(files.GetName(0), source)) : "";
+  DWORD failure = ERROR_SUCCESS;
+  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(hold, testFile, failure)) {
     if (hold.IsDisplaced()) return StopDisplaced(hold);
+    // A link, a mount or a swapped folder on the way is no matter of rights: no elevation helps.
+    if (IsLeadingOutOfTheGameFolder(failure)) {
+      ShowError(nullptr, UpdateRefusal{VostReadablePath(testFile), kLeadsOutReason}.Text().c_str());
+      return Base::Auxiliary::kExitRefused;
+    }
     // Without the elevation the installation cannot go on; the user is told why. The elevated
     // run's status is this run's.
     DWORD status = Base::Auxiliary::kExitRefused;

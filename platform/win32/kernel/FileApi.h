@@ -87,7 +87,8 @@ BOOL FlushFileBuffers(HANDLE file);
 
 // Makes everything written so far to the file systems that hold the existing files or folders
 // `paths` durable, each file system once (syncfs): one flush after many writes in place of one
-// per file. FALSE with the error of the first path that cannot be opened or flushed.
+// per file. FALSE with the error of the first path that cannot be opened or flushed (below a
+// held folder, see VostChangeOnlyThrough, a folder swapped since it was first met among them).
 BOOL VostFlushFileSystems(const LPCSTR* paths, DWORD count);
 // Tests put a hook in the flush's place (null restores it); it receives the same arguments.
 typedef BOOL (*VostFileSystemFlushHook)(const LPCSTR* paths, DWORD count);

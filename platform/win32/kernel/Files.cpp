@@ -142,8 +142,9 @@ std::atomic<bool> g_DiskFull{false};
 
 // Flushes the file system of `linux` unless one of `flushed` is it already, and adds it there.
 bool FlushFileSystemOnce(const std::string& linux, std::vector<dev_t>& flushed) {
-  const int fd = open(linux.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Fail(ErrorOfErrno(errno), false);
+  // Below a held folder only the folder first met there is flushed: one swapped since fails.
+  const int fd = IsBelowHeldFolder(linux) ? OpenFolderAt(linux) : open(linux.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Fail(ErrorAt(linux, errno), false);
   struct stat info;
   bool done = fstat(fd, &info) == 0;
   if (done && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
@@ -183,17 +184,19 @@ bool TakeExclusiveLock(int fd) {
 // A folder opened with backup semantics: with share mode 0 the exclusive lock is on the folder
 // itself, which every process meets whatever path it came by. A folder removed or replaced while
 // the lock was awaited is opened again by its name, so the lock held is the named folder's.
+// Below a held folder the folder is the one first met there, opened through the held one.
 HANDLE OpenFolder(const std::string& linux, bool exclusive) {
+  const bool belowHeld = IsBelowHeldFolder(linux);
   for (;;) {
-    const int fd = open(linux.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail(ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+    const int fd = OpenFolderAt(linux);
+    if (fd < 0) return Fail(ErrorAt(linux, errno), INVALID_HANDLE_VALUE);
     if (exclusive && !TakeExclusiveLock(fd)) {
       close(fd);
       return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
     }
     struct stat held, named;
-    if (fstat(fd, &held) == 0 && stat(linux.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
+    if (belowHeld || (fstat(fd, &held) == 0 && stat(linux.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                      held.st_ino == named.st_ino)) {
       SetLastError(ERROR_SUCCESS);
       return AddHandle(std::make_shared<FileObject>(fd));
     }

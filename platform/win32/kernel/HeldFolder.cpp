@@ -212,6 +212,12 @@ int OpenFileAt(const std::string& linux, int flags, mode_t mode) {
   return open(linux.c_str(), flags, mode);
 }
 
+int OpenFolderAt(const std::string& linux) {
+  std::string relative;
+  if (const auto holder = HolderOf(linux, relative)) return holder->OpenFolder(relative);
+  return open(linux.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 bool MakeFolderAt(const std::string& linux) {
   const NameAt at(linux);
   if (!at.Valid() || mkdirat(at.Folder(), at.Name(), 0777) != 0) return false;

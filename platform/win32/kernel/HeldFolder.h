@@ -24,6 +24,8 @@ void EndHolding(int fd);
 // a link on the way below a held folder fails with ELOOP, another file system with EXDEV, a
 // folder on the way other than the one first met at its path with ESTALE.
 int OpenFileAt(const std::string& linux, int flags, mode_t mode);
+// A folder, below a held folder the one first met at its path.
+int OpenFolderAt(const std::string& linux);
 bool MakeFolderAt(const std::string& linux);
 // `atFlags` 0 removes a file (or a link), AT_REMOVEDIR an empty folder.
 bool RemoveNameAt(const std::string& linux, int atFlags);
