@@ -19,6 +19,16 @@ namespace {
 constexpr unsigned long long kBeneath = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// openat of a name that is no link; a link fails with ELOOP as openat2 fails it (with
+// O_DIRECTORY the kernel says ENOTDIR first).
+int OpenNoLink(int folder, const std::string& name, int flags, mode_t mode) {
+  const int fd = openat(folder, name.c_str(), flags | O_NOFOLLOW, mode);
+  struct stat info;
+  if (fd < 0 && errno == ENOTDIR && fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+    errno = ELOOP;
+  return fd;
+}
+
 // Which mount an open file is on: its mount's number where the kernel tells it (a bind mount of
 // the same file system differs there), its device otherwise.
 bool MountOf(int fd, unsigned long long& mount) {
@@ -40,19 +50,12 @@ class HeldFolder {
   int Source() const { return m_Source; }
   const std::string& Path() const { return m_Linux; }
 
-  // Opens `relative` below the folder; -1 with errno set.
-  int Open(const std::string& relative, int flags, mode_t mode) const {
-    if (m_Fd.Get() < 0) return errno = EBADF, -1;
-    if (!g_NameWalk.load()) {
-      open_how how{};
-      how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
-      how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
-      how.resolve = kBeneath;
-      const long fd = syscall(SYS_openat2, m_Fd.Get(), relative.c_str(), &how, sizeof how);
-      // A kernel or a sandbox without openat2 gets the walk.
-      if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
-    }
-    return Walk(relative, flags, mode);
+  // Opens a file `relative` below the folder, its folder the one first met there; -1 with errno
+  // set.
+  int OpenFile(const std::string& relative, int flags, mode_t mode) const {
+    std::string name;
+    const Descriptor folder(OpenParent(relative, name));
+    return folder.Get() < 0 ? -1 : Open(folder.Get(), name, flags, mode);
   }
 
   // The folder that holds `relative`'s last name, opened below the held one, and that name. The
@@ -61,12 +64,12 @@ class HeldFolder {
   int OpenParent(const std::string& relative, std::string& name) const {
     const size_t slash = relative.rfind('/');
     name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
-    return slash == std::string::npos ? Open(".", kFolderFlags, 0) : OpenFolder(relative.substr(0, slash));
+    return slash == std::string::npos ? Open(m_Fd.Get(), ".", kFolderFlags, 0) : OpenFolder(relative.substr(0, slash));
   }
 
   // The folder `relative` below the held one, the one first met there.
   int OpenFolder(const std::string& relative) const {
-    Descriptor opened(Open(relative, kFolderFlags, 0));
+    Descriptor opened(Open(m_Fd.Get(), relative, kFolderFlags, 0));
     if (opened.Get() >= 0 && !IsFolderMetThere(relative, opened.Get())) return errno = ESTALE, -1;
     return opened.Release();
   }
@@ -82,18 +85,33 @@ class HeldFolder {
   }
 
  private:
+  // Opens `relative` below the folder `root` (the held one or one below it); -1 with errno set.
+  int Open(int root, const std::string& relative, int flags, mode_t mode) const {
+    if (root < 0) return errno = EBADF, -1;
+    if (!g_NameWalk.load()) {
+      open_how how{};
+      how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
+      how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
+      how.resolve = kBeneath;
+      const long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+      // A kernel or a sandbox without openat2 gets the walk.
+      if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+    }
+    return Walk(root, relative, flags, mode);
+  }
+
   // openat2's rules name by name: each folder opened from the one before without following a
   // link, and the mount compared with the held folder's at every step.
-  int Walk(const std::string& relative, int flags, mode_t mode) const {
-    Descriptor current(fcntl(m_Fd.Get(), F_DUPFD_CLOEXEC, 0));
+  int Walk(int root, const std::string& relative, int flags, mode_t mode) const {
+    Descriptor current(fcntl(root, F_DUPFD_CLOEXEC, 0));
     size_t start = 0;
     for (size_t slash; current.Get() >= 0 && (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
-      current.Reset(openat(current.Get(), relative.substr(start, slash - start).c_str(), kFolderFlags | O_NOFOLLOW));
+      current.Reset(OpenNoLink(current.Get(), relative.substr(start, slash - start), kFolderFlags, 0));
       if (current.Get() >= 0 && !OnHeldMount(current.Get())) return errno = EXDEV, -1;
     }
     if (current.Get() < 0) return -1;
     // Truncated only once known to be on the held folder's mount.
-    Descriptor last(openat(current.Get(), relative.substr(start).c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, mode));
+    Descriptor last(OpenNoLink(current.Get(), relative.substr(start), (flags & ~O_TRUNC) | O_CLOEXEC, mode));
     if (last.Get() < 0) return -1;
     if (!OnHeldMount(last.Get())) return errno = EXDEV, -1;
     if ((flags & O_TRUNC) && ftruncate(last.Get(), 0) != 0) return -1;
@@ -208,7 +226,7 @@ bool IsBelowHeldFolder(const std::string& linux) {
 
 int OpenFileAt(const std::string& linux, int flags, mode_t mode) {
   std::string relative;
-  if (const auto holder = HolderOf(linux, relative)) return holder->Open(relative, flags, mode);
+  if (const auto holder = HolderOf(linux, relative)) return holder->OpenFile(relative, flags, mode);
   return open(linux.c_str(), flags, mode);
 }
 
