@@ -179,6 +179,13 @@ void RecoverInterruptedCopies(const GameFolderHold& hold) {
   helper.RecoverInterruptedCopies(InstallFolder());
 }
 
+// The mount point of the disc (CD, DVD: ISO 9660 or UDF) `folder` lies on; empty when none.
+std::string MountedDiscOf(const std::string& folder) {
+  char disc[4 * MAX_PATH];
+  const DWORD length = VostMountedDiscOf(folder.c_str(), disc, sizeof disc);
+  return length > 0 && length < sizeof disc ? std::string(disc, length) : std::string();
+}
+
 // What each argument is, for the refusal of an empty one.
 constexpr const char* kArgumentMeanings[Base::Auxiliary::kInstallerArgumentCount] = {
     "ダイアログの種類", "アプリケーション名", "アップデートのフォルダ", "インストール先のフォルダ",
@@ -522,6 +529,13 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
   // rights the installer had.
   if (const std::string file = FileInTheWay(InstallFolder()); !file.empty()) {
     ShowError(nullptr, ("インストール先「" + VostReadablePath(file) + "」がフォルダでなくファイルのため、インストールできません。").c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
+  // The mounted discs are where an update may come from, never where it goes, writable or not.
+  if (const std::string disc = MountedDiscOf(InstallFolder()); !disc.empty()) {
+    ShowError(nullptr, ("インストール先「" + VostReadablePath(InstallFolder()) + "」はディスク「" + VostReadablePath(disc) +
+                        "」の上にあるため、インストールできません。\n"
+                        "ディスクでないフォルダを指定して、再度インストールを試みてください。").c_str());
     return Base::Auxiliary::kExitRefused;
   }
   // A folder this run cannot make is one it cannot write either: the write test below says so.

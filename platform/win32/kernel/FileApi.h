@@ -137,6 +137,10 @@ UINT GetDriveTypeA(LPCSTR root);
 // Tests give the drives a mount table of their own (a file as /proc/self/mounts writes it); null
 // returns to the system's. A missing file mounts no disc.
 void VostSetMountTable(LPCSTR path);
+// The mount point (a full path on drive Z) of the disc `path` lies on, its nearest existing
+// folder followed through links, mounted read-only or not; the length as GetFullPathNameA answers
+// it. 0 with ERROR_FILE_NOT_FOUND when it lies on no disc.
+DWORD VostMountedDiscOf(LPCSTR path, LPSTR buffer, DWORD size);
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree);
 UINT SetErrorMode(UINT mode);
 

@@ -574,6 +574,33 @@ UINT GetDriveTypeA(LPCSTR root) {
   return full[0] == 'Z' ? DRIVE_FIXED : DRIVE_CDROM;
 }
 
+DWORD VostMountedDiscOf(LPCSTR path, LPSTR buffer, DWORD size) {
+  std::string full;
+  if (!FullWindowsPath(path, full)) return Fail(ERROR_INVALID_NAME, DWORD(0));
+  // The nearest folder that exists tells where the path lies (a missing one would be made there);
+  // names are dropped by component, never at a second byte 0x5C.
+  std::vector<std::string> components = SplitComponents(full);
+  ResolvedPath resolved = ResolvePath(full.c_str());
+  while (resolved.error && !components.empty()) {
+    components.pop_back();
+    std::string nearer = full.substr(0, 3);
+    for (size_t i = 0; i < components.size(); ++i) nearer += (i ? "\\" : "") + components[i];
+    resolved = ResolvePath(nearer.c_str());
+  }
+  char* where = resolved.error ? nullptr : realpath(resolved.linux.c_str(), nullptr);
+  if (!where) return Fail(ERROR_PATH_NOT_FOUND, DWORD(0));
+  const std::string lies = where;
+  std::free(where);
+  for (const MountedDisc& disc : MountedDiscs()) {
+    char* point = realpath(disc.folder.c_str(), nullptr);
+    const std::string folder = point ? point : disc.folder;
+    std::free(point);
+    const bool below = lies == folder || folder == "/" || lies.rfind(folder + "/", 0) == 0;
+    if (below) return CopyOut(WindowsPathOf(folder), buffer, size);
+  }
+  return Fail(ERROR_FILE_NOT_FOUND, DWORD(0));
+}
+
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree) {
   std::string linux;
   if (!ResolveExisting(folder ? folder : ".", linux)) return FALSE;

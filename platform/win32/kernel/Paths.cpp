@@ -433,7 +433,8 @@ DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
   bool trailing = false;
   const std::vector<std::string> parts = SplitAtBackslashes(text.substr(2), trailing);
   std::string linux = root == "/" ? std::string() : Cp932OfDiskName(root);  // Shift-JIS as the rest
-  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + parts[i];
+  // Each name as it is on disk: a character the program carries escaped as its bytes, "\xNN".
+  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + PersonFormOfDiskName(DiskNameOfCp932OrRaw(parts[i]));
   return CopyOut(linux, buffer, size);
 }
 
