@@ -212,4 +212,35 @@ TEST_F(InstallerSwapTest, AGameFolderSwappedBetweenACheckAndItsStepIsNeverTouche
   EXPECT_EQ(statuses.back(), Base::Auxiliary::kExitInstalled);
 }
 
+// A folder mounted over the game folder during the copy hides the folder held: the run stops,
+// says that no path leads to that folder now (its old path leads to the mounted one), and leaves
+// the mounted folder as it was.
+void MountOverTheGameFolder() {
+  if (++g_Step != g_SwapAtStep) return;
+  if (mount((g_Root + "/outside").c_str(), (g_Root + "/game").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    ADD_FAILURE() << "bind mount: " << std::strerror(errno);
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AFolderMountedOverTheGameFolderIsSaidToHideIt) {
+  if (!CanBindMount(m_Linux + "/mount-check")) GTEST_SKIP() << "bind mounts refused here";
+  Restore();
+  const std::string outside = Snapshot("outside");
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&MountOverTheGameFolder);
+  g_Step = 0;
+  g_SwapAtStep = 2;
+  g_Swapped = false;
+  const int status = RunInstaller();
+  EXPECT_TRUE(g_Swapped);
+  EXPECT_EQ(Snapshot("game"), outside);
+  umount2((m_Linux + "/game").c_str(), MNT_DETACH);
+  EXPECT_EQ(status, Base::Auxiliary::kExitFailed);
+  const std::string text = LastBox().first;
+  EXPECT_NE(text.find("インストールしていたフォルダは、その上に別のフォルダがマウントされたため、どのパスからもたどれません。"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("にあります。"), std::string::npos) << text;
+  EXPECT_EQ(Snapshot("outside"), outside);
+}
+
 }  // namespace
