@@ -177,6 +177,9 @@ DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size);
 // fails with ERROR_FILE_INVALID, until this process itself removes or moves that folder.
 // FALSE with ERROR_FILE_NOT_FOUND when `path` leads elsewhere.
 BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path);
+// Tests make the changes below a held folder walk name by name (openat with O_NOFOLLOW, the mount
+// compared at each step) instead of using openat2, as where a sandbox refuses openat2.
+void VostWalkHeldFoldersByName(BOOL walk);
 
 // Writes size bytes as the file relative (Shift-JIS, '\' or '/' between folders) below folder,
 // making missing folders, for names that come from outside (archive entries): no symbolic link

@@ -1,5 +1,6 @@
 #include "platform/win32/kernel/HeldFolder.h"
 #include "platform/win32/kernel/Descriptor.h"
+#include "platform/win32/kernel/FileApi.h"
 
 #include <atomic>
 #include <cerrno>
@@ -268,8 +269,6 @@ void MeetFolderOf(const std::string& linux) {
   if (const auto holder = HolderOf(linux, relative)) Descriptor(holder->OpenParent(relative, name));
 }
 
-namespace testing {
-void ForceNameWalk(bool walk) { g_NameWalk = walk; }
-}  // namespace testing
-
 }  // namespace vost::kernel
+
+void VostWalkHeldFoldersByName(BOOL walk) { vost::kernel::g_NameWalk = walk != FALSE; }

@@ -38,10 +38,4 @@ bool IsBelowHeldFolder(const std::string& linux);
 // below a held one stays the folder first met at its path until this process removes or moves it.
 void MeetFolderOf(const std::string& linux);
 
-namespace testing {
-// Walks name by name (openat, O_NOFOLLOW, the mount checked at each step) instead of openat2, as
-// where a sandbox refuses openat2.
-void ForceNameWalk(bool walk);
-}  // namespace testing
-
 }  // namespace vost::kernel

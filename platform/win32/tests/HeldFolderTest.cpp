@@ -3,7 +3,6 @@
 // the held folder is ever touched; the held folder renamed away still takes the changes made by
 // its old path, and a folder mounted over it is reachable by no path.
 #include "platform/win32/Windows.h"
-#include "platform/win32/kernel/HeldFolder.h"
 #include "platform/win32/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ class HeldFolder : public vost::test::TempFolder {
     ASSERT_TRUE(VostChangeOnlyThrough(m_Folder, Win("held").c_str()));
   }
   void TearDown() override {
-    vost::kernel::testing::ForceNameWalk(false);
+    VostWalkHeldFoldersByName(FALSE);
     umount2((m_Linux + "/held/sub").c_str(), MNT_DETACH);
     if (m_Folder != INVALID_HANDLE_VALUE) CloseHandle(m_Folder);
     TempFolder::TearDown();
@@ -110,7 +109,7 @@ TEST_F(HeldFolder, ALinkAMountOrASwappedFolderOnTheWayRefusesEveryChange) {
       {"attributes set", [&] { return SetFileAttributesA(Win("held/sub/f.txt").c_str(), FILE_ATTRIBUTE_READONLY); }},
   };
   for (const bool walk : {false, true}) {
-    vost::kernel::testing::ForceNameWalk(walk);
+    VostWalkHeldFoldersByName(walk ? TRUE : FALSE);
     for (const Obstacle& obstacle : obstacles) {
       if (obstacle.needsMount && !canMount) continue;
       for (const Change& change : changes) {
@@ -143,7 +142,7 @@ TEST_F(HeldFolder, ALinkAMountOrASwappedFolderOnTheWayRefusesEveryChange) {
 TEST_F(HeldFolder, ChangesByTheOldPathLandInTheHeldFolderWhereverItWent) {
   for (const bool walk : {false, true}) {
     SCOPED_TRACE(walk ? "walk" : "openat2");
-    vost::kernel::testing::ForceNameWalk(walk);
+    VostWalkHeldFoldersByName(walk ? TRUE : FALSE);
     fs::rename(m_Linux + "/held", m_Linux + "/moved");
     Put("held/sub/f.txt", "the other folder's f");
     const std::string other = Listing("held");
