@@ -85,6 +85,17 @@ InstallRecord RecordFromArguments() {
                        CollapseBackslashes(folder + "\\" + Argument(6)), true};
 }
 
+// Where the held folder is now, for a person: its place, or that it was deleted, or that a
+// folder mounted over its path hides it (the path then leads to the mounted one, not to it).
+std::string HeldFolderWhereabouts(const std::string& now, bool hidden) {
+  if (hidden)
+    return "インストールしていたフォルダは、その上に別のフォルダがマウントされたため、どのパスからもたどれません。"
+           "マウントを外してから、そのフォルダに再度インストールすると、途中までの変更を元に戻します。";
+  if (now.empty()) return "インストールしていたフォルダは削除されています。";
+  return "インストールしていたフォルダは「" + VostReadablePath(now) +
+         "」にあります。そのフォルダに再度インストールすると、途中までの変更を元に戻します。";
+}
+
 // The game folder, held for the whole run so that no other installation works on it meanwhile
 // (made first when missing: a first installation holds it too). Folders made for it go again
 // unless the update was installed, and only while its path still leads to the folder held.
@@ -106,15 +117,14 @@ class GameFolderHold {
   // Whether the game folder's path still leads to the folder held.
   bool LeadsHere() const { return m_Lock.LeadsToHeldFolder(InstallFolder()); }
   bool IsDisplaced() const { return m_Lock.IsHeld() && !LeadsHere(); }
-  // What the user is told when it does not: both folders, and what puts the held one right.
+  // What the user is told when it does not: both folders, and what puts the held one right. Every
+  // step went through the held folder, so what stands at the path now was never touched.
   std::string DisplacedText() const {
-    const std::string now = m_Lock.HeldFolderPath();
+    bool hidden = false;
+    const std::string now = m_Lock.HeldFolderPath(&hidden);
     return "インストール先「" + VostReadablePath(InstallFolder()) +
-           "」が、インストール中に別のフォルダに置き換えられたため、インストールを中止しました。\n" +
-           (now.empty() ? std::string("インストールしていたフォルダは削除されています。")
-                        : "インストールしていたフォルダは「" + VostReadablePath(now) +
-                              "」にあります。そのフォルダに再度インストールすると、途中までの変更を元に戻します。") +
-           "\nどちらのフォルダにも、これ以上の変更はしていません。";
+           "」が、インストール中に別のフォルダに置き換えられたため、インストールを中止しました。\n" + HeldFolderWhereabouts(now, hidden) +
+           "\n「" + VostReadablePath(InstallFolder()) + "」に今あるものには、何も変更していません。";
   }
 
  private:
@@ -131,10 +141,10 @@ ExitStatus StopDisplaced(const GameFolderHold& hold) {
 
 // Whether the install folder takes files: its first file is opened for writing (made when
 // missing). What the test made for it goes again, so a refusal leaves nothing behind. Each step
-// only while the folder's path leads to the folder held.
-bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& firstRelative) {
-  const std::string installFolder = InstallFolder();
-  const std::string testFile = CollapseBackslashes(installFolder + "\\" + firstRelative);
+// only while the folder's path leads to the folder held. `failure` keeps why the file could not
+// be made or opened.
+bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& testFile, DWORD& failure) {
+  failure = ERROR_SUCCESS;
   if (!hold.LeadsHere()) return false;
   std::vector<std::string> made = CreateMissingFolders(FolderOf(testFile));
   const bool existed = GetFileAttributesA(testFile.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -142,6 +152,7 @@ bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& firstR
   if (writable) {
     Base::File::CFile file;
     writable = file.Create(testFile, false);
+    if (!writable) failure = GetLastError();
   }
   if (!hold.LeadsHere()) return false;
   if (writable && !existed) DeleteFileA(testFile.c_str());
@@ -150,6 +161,15 @@ bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& firstR
   return writable;
 }
 
+// Why a step below the held game folder was refused: a link, another file system (a mount) or a
+// folder other than the one met there before, on the way.
+bool IsLeadingOutOfTheGameFolder(DWORD error) {
+  return error == ERROR_STOPPED_ON_SYMLINK || error == ERROR_NOT_SAME_DEVICE || error == ERROR_FILE_INVALID;
+}
+
+constexpr char kLeadsOutReason[] =
+    "インストール先にリンクか、別のファイルシステムがマウントされたフォルダが含まれているため、インストールできません。";
+
 // A copy that a killed run left half done is put right before anything looks at the game
 // folder, whatever this run then does. Only under the game folder's hold: a work folder there
 // is no live run's.
@@ -157,6 +177,13 @@ void RecoverInterruptedCopies(const GameFolderHold& hold) {
   CSetupHelper2 helper;
   if (hold.Lock().IsHeld()) helper.GuardInstallFolder(&hold.Lock());
   helper.RecoverInterruptedCopies(InstallFolder());
+}
+
+// The mount point of the disc (CD, DVD: ISO 9660 or UDF) `folder` lies on; empty when none.
+std::string MountedDiscOf(const std::string& folder) {
+  char disc[4 * MAX_PATH];
+  const DWORD length = VostMountedDiscOf(folder.c_str(), disc, sizeof disc);
+  return length > 0 && length < sizeof disc ? std::string(disc, length) : std::string();
 }
 
 // What each argument is, for the refusal of an empty one.
@@ -504,6 +531,13 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     ShowError(nullptr, ("インストール先「" + VostReadablePath(file) + "」がフォルダでなくファイルのため、インストールできません。").c_str());
     return Base::Auxiliary::kExitRefused;
   }
+  // The mounted discs are where an update may come from, never where it goes, writable or not.
+  if (const std::string disc = MountedDiscOf(InstallFolder()); !disc.empty()) {
+    ShowError(nullptr, ("インストール先「" + VostReadablePath(InstallFolder()) + "」はディスク「" + VostReadablePath(disc) +
+                        "」の上にあるため、インストールできません。\n"
+                        "ディスクでないフォルダを指定して、再度インストールを試みてください。").c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
   // A folder this run cannot make is one it cannot write either: the write test below says so.
   GameFolderHold hold;
   if (hold.Take(InstallFolder()) == Base::File::CInstallLock::Result::kBusy) {
@@ -522,8 +556,16 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
   }
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
-  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(hold, GetRelativePath(files.GetName(0), source))) {
+  const std::string testFile =
+      files.GetCount() > 0 ? CollapseBackslashes(InstallFolder() + "\\" + GetRelativePath(files.GetName(0), source)) : "";
+  DWORD failure = ERROR_SUCCESS;
+  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(hold, testFile, failure)) {
     if (hold.IsDisplaced()) return StopDisplaced(hold);
+    // A link, a mount or a swapped folder on the way is no matter of rights: no elevation helps.
+    if (IsLeadingOutOfTheGameFolder(failure)) {
+      ShowError(nullptr, UpdateRefusal{VostReadablePath(testFile), kLeadsOutReason}.Text().c_str());
+      return Base::Auxiliary::kExitRefused;
+    }
     // Without the elevation the installation cannot go on; the user is told why. The elevated
     // run's status is this run's.
     DWORD status = Base::Auxiliary::kExitRefused;

@@ -60,6 +60,16 @@ std::string NearestExistingFolder(std::string path) {
   return path;
 }
 
+// Whether `folder` below the held game folder is still the folder met there before: opened
+// through the held folder, one swapped since for a link, a mount or another folder fails.
+bool IsUnchangedFolder(const std::string& folder) {
+  const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(opened);
+  return true;
+}
+
 // Critical-error boxes stay off while the worker runs.
 class NonErrMes {
  public:
@@ -592,6 +602,12 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
                      m_InstallDirectory);
 }
 
+bool CSetupHelper2::_InstalledFoldersUnchanged() {
+  for (const std::string& folder : _InstalledFolders())
+    if (!_WriteOrAsk([&folder] { return IsUnchangedFolder(folder); }, folder)) return false;
+  return true;
+}
+
 bool CSetupHelper2::_WriteOrAsk(const std::function<bool()>& write, const std::string& path) {
   while (!write())
     if (_Ask(WriteErrorText(path), "WriteFileError") == Answer::kCancel) {
@@ -628,9 +644,12 @@ bool CSetupHelper2::_UndoOutcomes() {
     if (!_InPlace()) return false;
     Outcome& outcome = m_Outcomes[i];
     const std::string destination = GetInstallPath(m_CopyList[i]);
-    if (outcome.kind != Outcome::kUntouched) DeleteFileA(destination.c_str());
-    if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty())
-      whole = MoveFileA(outcome.backup.c_str(), destination.c_str()) && whole;
+    if (outcome.kind != Outcome::kUntouched && DeleteFileA(destination.c_str())) StepDone();
+    if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
+      const bool back = MoveFileA(outcome.backup.c_str(), destination.c_str()) != FALSE;
+      if (back) StepDone();
+      whole = back && whole;
+    }
     outcome = Outcome{};
   }
   return whole;
@@ -661,15 +680,19 @@ bool CSetupHelper2::Commit() {
     Lock lock(&m_Lock);
     journal = m_WorkDirectory + "\\" + CCopyJournal::kFileName;
   }
-  // Once the journal says complete, a recovery finishes the copy instead of undoing it.
+  // Once the journal says complete, a recovery finishes the copy instead of undoing it: only
+  // while every folder that received a file is still the one it was written in (none swapped for
+  // a link or another folder since), the record and the list on disk with them.
   if (!_InPlace()) return false;
-  if (!_WriteOrAsk([this] { return m_Journal.Complete(); }, journal)) {
+  if (!_InstalledFoldersUnchanged() || !_WriteOrAsk([this] { return m_Journal.Complete(); }, journal)) {
     Rollback();
     return false;
   }
   StepDone();
   _DeleteBackups();
-  return !IsDisplaced();
+  // A folder swapped after the last step's check: the update is whole in the held folder, which
+  // is no longer the game folder's.
+  return _InPlace();
 }
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

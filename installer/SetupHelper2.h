@@ -174,6 +174,9 @@ class CSetupHelper2 : public Thread::CThread {
   std::string _RecordRefusal();
   std::vector<std::string> _InstalledFolders();
   bool _MakeInstalledFilesDurable();
+  // Every folder that received a file is still the one it was written in (none swapped since for
+  // a link, a mount or another folder); asks Retry or Cancel naming one that is not.
+  bool _InstalledFoldersUnchanged();
   // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
   bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();

@@ -79,11 +79,12 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
   std::string RecordFile() const { return Read("data/Tolbin/SetupInformation/Information.reg"); }
   // Runs the installer, which refuses with the one box `text` and leaves the folders `kept`
   // (below the temporary folder) as they were.
-  void RunRefused(const std::string& text, const std::vector<std::string>& kept) {
+  void RunRefused(const std::string& text, const std::vector<std::string>& kept,
+                  const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> before;
     for (const std::string& folder : kept) before.push_back(Snapshot(folder));
     const int boxes = BoxesShown();
-    Run(Arguments(), Base::Auxiliary::kExitRefused);
+    Run(arguments.empty() ? Arguments() : arguments, Base::Auxiliary::kExitRefused);
     EXPECT_EQ(BoxesShown(), boxes + 1);
     EXPECT_EQ(LastBox(), std::make_pair(text, std::string("エラー")));
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Snapshot(kept[i]), before[i]) << kept[i];
@@ -388,6 +389,26 @@ TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
 // open without sharing; tests may run as root, whom no permission stops): the installer asks for
 // itself elevated with the eight arguments and "t", is refused, says that it needs a folder it
 // can write to, and copies nothing.
+// A game folder on a mounted disc, ISO 9660 or UDF, read-only or writable, there already or to be
+// made there, is refused naming it and the disc; nothing on the disc is written.
+TEST_F(InstallerProgramTest, AGameFolderOnAMountedDiscIsRefused) {
+  for (const char* type : {"iso9660 ro", "udf rw", "iso9660 rw"}) {
+    for (const char* game : {"disc/game", "disc/new/game"}) {
+      SCOPED_TRACE(testing::Message() << type << ", " << game);
+      Write("disc/game/velmora", "game");
+      Write("mounts", "/dev/sr0 " + m_Linux + "/disc " + type + " 0 0\n");
+      VostSetMountTable((m_Linux + "/mounts").c_str());
+      const std::string before = Snapshot("disc");
+      std::vector<std::string> arguments = Arguments();
+      arguments[3] = Win(game);
+      RunRefused("インストール先「" + m_Linux + "/" + game + "」はディスク「" + m_Linux +
+                     "/disc」の上にあるため、インストールできません。\nディスクでないフォルダを指定して、再度インストールを試みてください。",
+                 {"disc"}, arguments);
+      EXPECT_EQ(Snapshot("disc"), before);
+    }
+  }
+}
+
 TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
   Write("one/x.bin", "the update's one file");
   Write("game/x.bin", "held");
@@ -1072,6 +1093,26 @@ TEST_F(InstallerProgramTest, AnotherInstallationAtWorkIsRefusedAndItsWorkFolderL
 // An update never puts a file in place of a folder of the game (which would go with everything
 // in it): it is refused naming the folder, with or without the ninth argument, before any write
 // test or elevation.
+// A game folder whose name Shift-JIS cannot spell is named in the messages as it is on disk, each
+// such character by its bytes: here in the refusal while another installation holds it.
+TEST_F(InstallerProgramTest, AGameFolderIsNamedAsItIsOnDisk) {
+  const std::pair<std::string, std::string> names[] = {
+      {"g\xE3\x80\x9C", "g\\xE3\\x80\\x9C"}, {"\xC3\xBC", "\\xC3\\xBC"}, {"\xC2\xA5", "\\xC2\\xA5"}, {"g\xFF", "g\\xFF"}};
+  for (const auto& [name, shown] : names) {
+    SCOPED_TRACE(shown);
+    std::filesystem::create_directories(m_Linux + "/" + name);
+    const std::string folder = vost::kernel::Cp932OfArgument(m_Linux + "/" + name);
+    Base::File::CInstallLock other;
+    ASSERT_EQ(other.Take(folder), Base::File::CInstallLock::Result::kTaken);
+    std::vector<std::string> arguments = Arguments();
+    arguments[3] = folder;
+    Run(arguments, Base::Auxiliary::kExitRefused);
+    EXPECT_EQ(LastBox().first, "インストール先「" + m_Linux + "/" + shown +
+                                   "」では別のインストールが実行中のため、インストールできません。\n"
+                                   "そのインストールが終わってから、再度インストールを試みてください。");
+  }
+}
+
 TEST_F(InstallerProgramTest, AFileNeverReplacesAFolder) {
   const std::string reason = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
   Write("game/CFG/init.ini", "the game's settings");

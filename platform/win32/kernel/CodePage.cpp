@@ -235,6 +235,23 @@ std::string Utf8ToCp932OrRaw(std::string_view text) {
   return Utf8ToCp932(text, out) ? out : std::string(text);
 }
 
+std::string PersonFormOfDiskName(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (size_t at = 0; at < bytes.size();) {
+    const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
+    const unsigned char first = static_cast<unsigned char>(character[0]);
+    std::string spelled;
+    if (first >= 0x20 && first != 0x7F && SpellsExactly(character, spelled)) {
+      shown += spelled;
+    } else {
+      for (unsigned char c : character) shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    }
+    at += character.size();
+  }
+  return shown;
+}
+
 }  // namespace vost::kernel
 
 using namespace vost::kernel;

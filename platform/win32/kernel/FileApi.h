@@ -87,7 +87,8 @@ BOOL FlushFileBuffers(HANDLE file);
 
 // Makes everything written so far to the file systems that hold the existing files or folders
 // `paths` durable, each file system once (syncfs): one flush after many writes in place of one
-// per file. FALSE with the error of the first path that cannot be opened or flushed.
+// per file. FALSE with the error of the first path that cannot be opened or flushed (below a
+// held folder, see VostChangeOnlyThrough, a folder swapped since it was first met among them).
 BOOL VostFlushFileSystems(const LPCSTR* paths, DWORD count);
 // Tests put a hook in the flush's place (null restores it); it receives the same arguments.
 typedef BOOL (*VostFileSystemFlushHook)(const LPCSTR* paths, DWORD count);
@@ -136,6 +137,10 @@ UINT GetDriveTypeA(LPCSTR root);
 // Tests give the drives a mount table of their own (a file as /proc/self/mounts writes it); null
 // returns to the system's. A missing file mounts no disc.
 void VostSetMountTable(LPCSTR path);
+// The mount point (a full path on drive Z) of the disc `path` lies on, its nearest existing
+// folder followed through links, mounted read-only or not; the length as GetFullPathNameA answers
+// it. 0 with ERROR_FILE_NOT_FOUND when it lies on no disc.
+DWORD VostMountedDiscOf(LPCSTR path, LPSTR buffer, DWORD size);
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree);
 UINT SetErrorMode(UINT mode);
 
@@ -158,8 +163,23 @@ BOOL VostPathLeadsTo(LPCSTR path, HANDLE file);
 BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index);
 // Where the file or folder open as `file` is now, as a full path on drive Z, however it was
 // renamed since; the length as GetFullPathNameA answers it. 0 with ERROR_FILE_NOT_FOUND once it
-// has no name left (removed).
+// has no name left (removed), with ERROR_PATH_NOT_FOUND when its name now leads elsewhere (a
+// folder mounted over it or over a folder above it hides it: no path reaches it).
 DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size);
+// Until `folder` (open with FILE_FLAG_BACKUP_SEMANTICS, and what `path` leads to now) is closed,
+// every change of a file or folder below `path` (CreateFileA, CreateDirectoryA,
+// RemoveDirectoryA, DeleteFileA, MoveFileA and MoveFileExA, SetFileAttributesA) is made
+// relative to the open folder, never by the path: a symbolic link on the way fails with
+// ERROR_STOPPED_ON_SYMLINK, another file system (a mount, a bind mount) with
+// ERROR_NOT_SAME_DEVICE, and once the folder is renamed away the changes still land in it, never
+// in what stands at `path` then. A folder below it stays the one first met (looked at with
+// GetFileAttributesA or changed in) at its path: another put there since (renamed in, mounted)
+// fails with ERROR_FILE_INVALID, until this process itself removes or moves that folder.
+// FALSE with ERROR_FILE_NOT_FOUND when `path` leads elsewhere.
+BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path);
+// Tests make the changes below a held folder walk name by name (openat with O_NOFOLLOW, the mount
+// compared at each step) instead of using openat2, as where a sandbox refuses openat2.
+void VostWalkHeldFoldersByName(BOOL walk);
 
 // Writes size bytes as the file relative (Shift-JIS, '\' or '/' between folders) below folder,
 // making missing folders, for names that come from outside (archive entries): no symbolic link

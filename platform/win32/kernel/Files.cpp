@@ -1,5 +1,6 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/FileAttributes.h"
+#include "platform/win32/kernel/HeldFolder.h"
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/MountedDiscs.h"
 #include "platform/win32/kernel/Paths.h"
@@ -25,7 +26,10 @@ namespace {
 class FileObject : public KernelObject {
  public:
   explicit FileObject(int fd) : m_Fd(fd) {}
-  ~FileObject() override { close(m_Fd); }
+  ~FileObject() override {
+    EndHolding(m_Fd);
+    close(m_Fd);
+  }
   int Fd() const { return m_Fd; }
 
  private:
@@ -58,12 +62,17 @@ bool IsSymbolicLink(const std::string& linux) {
   return lstat(linux.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+// A link on the way below a held folder is refused as a link; elsewhere ELOOP is a loop of links.
+DWORD ErrorAt(const std::string& linux, int error) {
+  return error == ELOOP && IsBelowHeldFolder(linux) ? ERROR_STOPPED_ON_SYMLINK : ErrorOfErrno(error);
+}
+
 // Runs a system call that makes (`present`) or removes the name of `linux`: the folder's listing
 // follows a change that succeeded; the error is set for one that failed.
 template <typename Call>
 BOOL ChangeName(const std::string& linux, bool present, Call call) {
   const FolderChange change(linux);
-  if (!call()) return Fail(ErrorOfErrno(errno), FALSE);
+  if (!call()) return Fail(ErrorAt(linux, errno), FALSE);
   change.Done(present);
   return TRUE;
 }
@@ -133,8 +142,9 @@ std::atomic<bool> g_DiskFull{false};
 
 // Flushes the file system of `linux` unless one of `flushed` is it already, and adds it there.
 bool FlushFileSystemOnce(const std::string& linux, std::vector<dev_t>& flushed) {
-  const int fd = open(linux.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Fail(ErrorOfErrno(errno), false);
+  // Below a held folder only the folder first met there is flushed: one swapped since fails.
+  const int fd = IsBelowHeldFolder(linux) ? OpenFolderAt(linux) : open(linux.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Fail(ErrorAt(linux, errno), false);
   struct stat info;
   bool done = fstat(fd, &info) == 0;
   if (done && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
@@ -158,10 +168,10 @@ bool IsFifoOrSocket(int fd) {
   return fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
-DWORD OpenError(int error, bool linksRefused) {
+DWORD OpenError(const std::string& linux, int error, bool linksRefused) {
   if (error == EEXIST) return ERROR_FILE_EXISTS;
   if (error == ELOOP && linksRefused) return ERROR_STOPPED_ON_SYMLINK;
-  return ErrorOfErrno(error);
+  return ErrorAt(linux, error);
 }
 
 // Share mode 0 holds an exclusive lock that every other exclusive open, of any process, meets.
@@ -174,22 +184,34 @@ bool TakeExclusiveLock(int fd) {
 // A folder opened with backup semantics: with share mode 0 the exclusive lock is on the folder
 // itself, which every process meets whatever path it came by. A folder removed or replaced while
 // the lock was awaited is opened again by its name, so the lock held is the named folder's.
+// Below a held folder the folder is the one first met there, opened through the held one.
 HANDLE OpenFolder(const std::string& linux, bool exclusive) {
+  const bool belowHeld = IsBelowHeldFolder(linux);
   for (;;) {
-    const int fd = open(linux.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail(ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+    const int fd = OpenFolderAt(linux);
+    if (fd < 0) return Fail(ErrorAt(linux, errno), INVALID_HANDLE_VALUE);
     if (exclusive && !TakeExclusiveLock(fd)) {
       close(fd);
       return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
     }
     struct stat held, named;
-    if (fstat(fd, &held) == 0 && stat(linux.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
+    if (belowHeld || (fstat(fd, &held) == 0 && stat(linux.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                      held.st_ino == named.st_ino)) {
       SetLastError(ERROR_SUCCESS);
       return AddHandle(std::make_shared<FileObject>(fd));
     }
     close(fd);
   }
+}
+
+// The write bits and the stored extras of the file `named` leads to.
+BOOL ChangeAttributes(const std::string& named, DWORD attributes) {
+  struct stat info;
+  if (stat(named.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  mode_t mode = info.st_mode & 07777;
+  mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+  if (!StoreAttributes(named, attributes)) return FALSE;
+  return chmod(named.c_str(), mode) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
 }
 
 // An empty file is left alone: ext4 takes the truncation of a file as a sign that it is being
@@ -226,13 +248,13 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   const int openFlags = (OpenFlags(access, disposition, flags) | O_NONBLOCK) & (exclusive ? ~O_TRUNC : ~0);
   int fd;
   if (existed) {
-    fd = open(linux.c_str(), openFlags, 0666);
+    fd = OpenFileAt(linux, openFlags, 0666);
   } else {
     const FolderChange change(linux);
-    fd = open(linux.c_str(), openFlags, 0666);
+    fd = OpenFileAt(linux, openFlags, 0666);
     if (fd >= 0) change.Done(true);
   }
-  if (fd < 0) return Fail(OpenError(errno, linksRefused), INVALID_HANDLE_VALUE);
+  if (fd < 0) return Fail(OpenError(linux, errno, linksRefused), INVALID_HANDLE_VALUE);
   if (IsFifoOrSocket(fd)) {
     close(fd);
     return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
@@ -366,15 +388,29 @@ void VostSetFileSystemFlushHook(VostFileSystemFlushHook hook) { g_FileSystemFlus
 
 void VostSetDiskFull(BOOL full) { g_DiskFull = full != FALSE; }
 
-BOOL VostPathLeadsTo(LPCSTR path, HANDLE file) {
+// The open file `file` when `path` (links followed) leads to it; null with the error set.
+std::shared_ptr<FileObject> ObjectAtPath(LPCSTR path, HANDLE file, std::string& linux) {
   std::shared_ptr<FileObject> object = FileOf(file);
-  if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
-  std::string linux;
-  if (!ResolveExisting(path, linux)) return FALSE;
+  if (!object) return Fail(ERROR_INVALID_HANDLE, nullptr);
+  if (!ResolveExisting(path, linux)) return nullptr;
   struct stat opened, named;
-  if (fstat(object->Fd(), &opened) != 0 || stat(linux.c_str(), &named) != 0) return Fail(ErrorOfErrno(errno), FALSE);
-  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) return Fail(ERROR_FILE_NOT_FOUND, FALSE);
+  if (fstat(object->Fd(), &opened) != 0 || stat(linux.c_str(), &named) != 0) return Fail(ErrorOfErrno(errno), nullptr);
+  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) return Fail(ERROR_FILE_NOT_FOUND, nullptr);
   SetLastError(ERROR_SUCCESS);
+  return object;
+}
+
+BOOL VostPathLeadsTo(LPCSTR path, HANDLE file) {
+  std::string linux;
+  return ObjectAtPath(path, file, linux) ? TRUE : FALSE;
+}
+
+BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path) {
+  std::string linux;
+  const std::shared_ptr<FileObject> object = ObjectAtPath(path, folder, linux);
+  if (!object) return FALSE;
+  if (!IsFolder(linux)) return Fail(ERROR_DIRECTORY, FALSE);
+  HoldFolder(object->Fd(), linux);
   return TRUE;
 }
 
@@ -399,11 +435,17 @@ DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size) {
   const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(object->Fd())).c_str(), linux, sizeof linux - 1);
   if (length <= 0 || opened.st_nlink == 0 || linux[0] != '/') return Fail(ERROR_FILE_NOT_FOUND, DWORD(0));
   linux[length] = 0;
+  // A folder mounted over it, or over a folder above it, hides it: its name leads elsewhere.
+  struct stat named;
+  if (stat(linux, &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+    return Fail(ERROR_PATH_NOT_FOUND, DWORD(0));
   return CopyOut(WindowsPathOf(linux), buffer, size);
 }
 
 DWORD GetFileAttributesA(LPCSTR path) {
   ResolvedPath resolved = ResolvePath(path);
+  // What a holder looks at before a change is what the change meets.
+  if (resolved.error != ERROR_PATH_NOT_FOUND) MeetFolderOf(resolved.linux);
   if (resolved.error) return Fail(resolved.error, INVALID_FILE_ATTRIBUTES);
   // The status taken while resolving serves, unless it is a link's own.
   struct stat& info = resolved.status;
@@ -422,12 +464,14 @@ BOOL VostIsSymbolicLink(LPCSTR path) {
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
   std::string linux;
   if (!ResolveExisting(path, linux)) return FALSE;
-  struct stat info;
-  if (stat(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
-  mode_t mode = info.st_mode & 07777;
-  mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
-  if (!StoreAttributes(linux, attributes)) return FALSE;
-  return chmod(linux.c_str(), mode) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+  if (!IsBelowHeldFolder(linux)) return ChangeAttributes(linux, attributes);
+  // Below a held folder the file is opened there (no link followed) and changed by the name its
+  // descriptor has in /proc, which leads to that very file.
+  const int fd = OpenFileAt(linux, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return Fail(ErrorAt(linux, errno), FALSE);
+  const BOOL changed = ChangeAttributes("/proc/self/fd/" + std::to_string(fd), attributes);
+  close(fd);
+  return changed;
 }
 
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
@@ -435,21 +479,21 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
   bool exists = false;
   if (!ResolveTarget(path, linux, exists)) return FALSE;
   if (exists) return Fail(ERROR_ALREADY_EXISTS, FALSE);
-  return ChangeName(linux, true, [&] { return mkdir(linux.c_str(), 0777) == 0; });
+  return ChangeName(linux, true, [&] { return MakeFolderAt(linux); });
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
   std::string linux;
   if (!ResolveExisting(path, linux)) return FALSE;
   if (!IsFolder(linux)) return Fail(ERROR_DIRECTORY, FALSE);
-  return ChangeName(linux, false, [&] { return rmdir(linux.c_str()) == 0; });
+  return ChangeName(linux, false, [&] { return RemoveNameAt(linux, AT_REMOVEDIR); });
 }
 
 BOOL DeleteFileA(LPCSTR path) {
   std::string linux;
   if (!ResolveExisting(path, linux)) return FALSE;
   if (IsFolder(linux)) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  return ChangeName(linux, false, [&] { return unlink(linux.c_str()) == 0; });
+  return ChangeName(linux, false, [&] { return RemoveNameAt(linux, 0); });
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -468,12 +512,14 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   }
   const FolderChange made(target);
   const FolderChange gone(source);
-  if (rename(source.c_str(), target.c_str()) == 0) {
+  if (RenameAt(source, target, (flags & MOVEFILE_REPLACE_EXISTING) != 0)) {
     gone.Done(false);
     made.Done(true);
     return TRUE;
   }
-  if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ErrorOfErrno(errno), FALSE);
+  // Below a held folder another file system is refused, never copied into.
+  const bool held = IsBelowHeldFolder(source) || IsBelowHeldFolder(target);
+  if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED) || held) return Fail(ErrorAt(held ? target : source, errno), FALSE);
   if (!CopyFileContents(source, target, false)) return FALSE;
   made.Done(true);
   return ChangeName(source, false, [&] { return unlink(source.c_str()) == 0; });
@@ -526,6 +572,33 @@ UINT GetDriveTypeA(LPCSTR root) {
   const std::string folder = DriveFolder(full[0]);
   if (folder.empty()) return DRIVE_NO_ROOT_DIR;
   return full[0] == 'Z' ? DRIVE_FIXED : DRIVE_CDROM;
+}
+
+DWORD VostMountedDiscOf(LPCSTR path, LPSTR buffer, DWORD size) {
+  std::string full;
+  if (!FullWindowsPath(path, full)) return Fail(ERROR_INVALID_NAME, DWORD(0));
+  // The nearest folder that exists tells where the path lies (a missing one would be made there);
+  // names are dropped by component, never at a second byte 0x5C.
+  std::vector<std::string> components = SplitComponents(full);
+  ResolvedPath resolved = ResolvePath(full.c_str());
+  while (resolved.error && !components.empty()) {
+    components.pop_back();
+    std::string nearer = full.substr(0, 3);
+    for (size_t i = 0; i < components.size(); ++i) nearer += (i ? "\\" : "") + components[i];
+    resolved = ResolvePath(nearer.c_str());
+  }
+  char* where = resolved.error ? nullptr : realpath(resolved.linux.c_str(), nullptr);
+  if (!where) return Fail(ERROR_PATH_NOT_FOUND, DWORD(0));
+  const std::string lies = where;
+  std::free(where);
+  for (const MountedDisc& disc : MountedDiscs()) {
+    char* point = realpath(disc.folder.c_str(), nullptr);
+    const std::string folder = point ? point : disc.folder;
+    std::free(point);
+    const bool below = lies == folder || folder == "/" || lies.rfind(folder + "/", 0) == 0;
+    if (below) return CopyOut(WindowsPathOf(folder), buffer, size);
+  }
+  return Fail(ERROR_FILE_NOT_FOUND, DWORD(0));
 }
 
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree) {

@@ -62,26 +62,6 @@ bool ComesBefore(const FoundEntry& a, const FoundEntry& b) {
   return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
 }
 
-// A name on disk for a person, in Shift-JIS: each character without an exact Shift-JIS form, each
-// byte that is not UTF-8, each control character and each backslash (so that the escapes read one
-// way) as "\xNN" of its bytes on disk.
-std::string EscapedForPerson(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (size_t at = 0; at < bytes.size();) {
-    const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
-    const unsigned char first = static_cast<unsigned char>(character[0]);
-    std::string spelled;
-    if (first >= 0x20 && first != 0x7F && SpellsExactly(character, spelled)) {
-      shown += spelled;
-    } else {
-      for (unsigned char c : character) shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-    }
-    at += character.size();
-  }
-  return shown;
-}
-
 // The entries of a folder whose names match the pattern, in order.
 std::vector<FoundEntry> MatchingEntries(const std::string& folder, const std::string& pattern) {
   std::vector<FoundEntry> entries;
@@ -148,5 +128,5 @@ DWORD VostFoundNameForPerson(HANDLE find, LPSTR buffer, DWORD size) {
   std::shared_ptr<FindObject> object = FindHandleAs<FindObject>(find);
   if (!object) return Fail(ERROR_INVALID_HANDLE, DWORD(0));
   const std::string& linux = object->Last().linux;
-  return CopyOut(EscapedForPerson(std::string_view(linux).substr(linux.rfind('/') + 1)), buffer, size);
+  return CopyOut(PersonFormOfDiskName(std::string_view(linux).substr(linux.rfind('/') + 1)), buffer, size);
 }

@@ -377,6 +377,8 @@ DWORD ErrorOfErrno(int error) {
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EROFS: return ERROR_WRITE_PROTECT;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ESTALE: return ERROR_FILE_INVALID;
     default: return ERROR_ACCESS_DENIED;  // EACCES, EPERM, EISDIR, EBUSY and the rest
   }
 }
@@ -432,7 +434,8 @@ DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
   bool trailing = false;
   const std::vector<std::string> parts = SplitAtBackslashes(text.substr(2), trailing);
   std::string linux = root == "/" ? std::string() : Cp932OfDiskName(root);  // Shift-JIS as the rest
-  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + parts[i];
+  // Each name as it is on disk: a character the program carries escaped as its bytes, "\xNN".
+  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + PersonFormOfDiskName(DiskNameOfCp932OrRaw(parts[i]));
   return CopyOut(linux, buffer, size);
 }
 

@@ -8,8 +8,10 @@
 
 // The path a person reads for a Windows path, in the same Shift-JIS: a full path on drive Z or on a
 // disc's letter as its Linux path ("Z:\\home\\a\\b.nut" gives "/home/a/b.nut", "D:\\a.bmp" on a disc
-// mounted at /media/cd gives "/media/cd/a.bmp"), any other path unchanged. The result's length as
-// GetFullPathNameA answers it.
+// mounted at /media/cd gives "/media/cd/a.bmp"), any other path unchanged. Each name is shown as it
+// is on disk: a character Shift-JIS has no exact form for, a byte that is not UTF-8, a control
+// character and a backslash of the name as "\xNN" of its bytes ("/home/g\xE3\x80\x9C"). The
+// result's length as GetFullPathNameA answers it.
 DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size);
 // The same for a string: the one way the framework and the tools turn a path for a person.
 inline std::string VostReadablePath(const std::string& path) {

@@ -34,6 +34,10 @@ std::string Cp932OfFoundName(std::string_view bytes);
 // The Shift-JIS form of UTF-8 `text` when it reads back as the same text, holds no escape and
 // `text` no backslash (a separator in a Windows path): its exact form.
 bool SpellsExactly(std::string_view text, std::string& spelled);
+// A name on disk for a person, in Shift-JIS: each character without an exact Shift-JIS form, each
+// byte that is not UTF-8, each control character and each backslash (so that the escapes read one
+// way) as "\xNN" of its bytes on disk.
+std::string PersonFormOfDiskName(std::string_view bytes);
 // Bytes of the UTF-8 character at the start of `text` (not empty); 1 for a byte that starts none.
 size_t Utf8CharacterLength(std::string_view text);
 

@@ -3,6 +3,7 @@
 // already in the folder cannot lead the write elsewhere; the bytes go to a new file under a
 // name of their own, created exclusively, which is then renamed over the entry's name (a link of
 // that name is replaced, never followed).
+#include "platform/win32/kernel/Descriptor.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/Paths.h"
@@ -21,22 +22,6 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 std::atomic<unsigned> g_Writes{0};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : m_Fd(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Reset(-1); }
-  void Reset(int fd) {
-    if (m_Fd >= 0) close(m_Fd);
-    m_Fd = fd;
-  }
-  int Get() const { return m_Fd; }
-
- private:
-  int m_Fd;
-};
 
 // The folder's child folder, made when missing; never through a link.
 int OpenChildFolder(int folder, const std::string& name) {

@@ -756,6 +756,12 @@ TEST(KernelPaths, ReadablePathsAreTheLinuxPathsOfDriveZ) {
       {"z:/tmp\\mixed/", "/tmp/mixed/"},
       {"Z:\\", "/"},
       {"Z:\\\x83\x5C\\b.nut", "/\x83\x5C/b.nut"},
+      // Names as they are on disk: what the program carries escaped is shown by its bytes.
+      {"Z:\\" + vost::kernel::Cp932OfDiskName("g\xE3\x80\x9C"), "/g\\xE3\\x80\\x9C"},
+      {"Z:\\" + vost::kernel::Cp932OfDiskName("\xC3\xBC\xC2\xA5"), "/\\xC3\\xBC\\xC2\\xA5"},
+      {"Z:\\" + vost::kernel::Cp932OfDiskName("a\xFF"), "/a\\xFF"},
+      {"Z:\\" + vost::kernel::Cp932OfDiskName("new\nplace") + "\\x", "/new\\x0Aplace/x"},
+      {"Z:\\" + vost::kernel::Cp932OfDiskName("a\\b"), "/a\\x5Cb"},
       {"scene\\a.nut", "scene\\a.nut"},
       {"C:\\Windows", "C:\\Windows"},
       {"Z:relative", "Z:relative"},

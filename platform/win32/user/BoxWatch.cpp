@@ -8,6 +8,7 @@
 #include "platform/win32/user/BoxWatch.h"
 
 #include "platform/win32/kernel/ConsoleApi.h"
+#include "platform/win32/user/User.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +29,7 @@ namespace vost::user {
 struct WatchedBox {
   std::vector<int> children;   // a socket per process started while the box is up
   int starting[2] = {-1, -1};  // the pair of a start under way: the parent's end, the child's
+  HWND wake = nullptr;         // a modal dialog, whose loop the session's end wakes
 };
 
 namespace {
@@ -154,6 +156,7 @@ BOOL EndBoxesAtSessionEnd(DWORD) {
   std::lock_guard<std::mutex> guard(state.lock);
   state.sessionEnded = true;
   for (WatchedBox* box : state.boxes) {
+    if (box->wake) PostMessageA(box->wake, WM_NULL, 0, 0);
     for (int& socket : box->children) {
       EndChild(socket);
       CloseDescriptor(socket);
@@ -170,7 +173,8 @@ bool StartsWatched() {
 
 }  // namespace
 
-BoxWatch::BoxWatch() : m_Box(std::make_unique<WatchedBox>()) {
+BoxWatch::BoxWatch(HWND wake) : m_Box(std::make_unique<WatchedBox>()) {
+  m_Box->wake = wake;
   // Unwatched, the box shows as before and waits for its answer.
   if (!StartsWatched() || !SetConsoleCtrlHandler(EndBoxesAtSessionEnd, TRUE)) {
     m_Box.reset();

@@ -2,7 +2,10 @@
 // the thread that asks and waits for it, which nothing can interrupt: while a BoxWatch stands on
 // that thread, the session's end (any console control event) ends the processes the thread
 // starts, so the box returns as unanswered and the program ends as it would at any other moment.
+// A modal dialog's loop, which waits for its thread's messages, is woken then to end the same way.
 #pragma once
+
+#include "platform/win32/WinTypes.h"
 
 #include <memory>
 
@@ -12,7 +15,8 @@ struct WatchedBox;
 
 class BoxWatch {
  public:
-  BoxWatch();
+  // `wake`: a window whose thread waits for messages, sent WM_NULL at the session's end.
+  explicit BoxWatch(HWND wake = nullptr);
   ~BoxWatch();
   BoxWatch(const BoxWatch&) = delete;
   BoxWatch& operator=(const BoxWatch&) = delete;

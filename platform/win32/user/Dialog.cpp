@@ -2,6 +2,7 @@
 // dialog procedure behind the window procedure, modal loops, keyboard handling and the trace of
 // what a dialog shows when there is no display.
 #include "platform/win32/gdi/Gdi.h"
+#include "platform/win32/user/BoxWatch.h"
 #include "platform/win32/user/DialogTemplate.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/Present.h"
@@ -297,9 +298,17 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
   if (!dialog) return -1;
   if (!HasEnded(dialog) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   // Without a display nobody can press a button: once the queue is empty the default button is
-  // pressed, as a message box answers its default button.
+  // pressed, as a message box answers its default button. At the session's end (a signal sent to
+  // end the program) nobody is left to answer either: the default button, or Cancel when that
+  // does not end it, and the program goes on to end.
+  const BoxWatch watch(dialog);
   bool pressed = false;
   while (!HasEnded(dialog)) {
+    if (BoxWatch::SessionEnded()) {
+      PressDefault(dialog);
+      if (!HasEnded(dialog)) EndDialog(dialog, IDCANCEL);
+      break;
+    }
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (Display::Get().IsHeadless() && !pressed) {

@@ -34,11 +34,12 @@ int CountRuns(File::CScriptReader& log) {
 
 bool BeginsRun(const std::string& line) { return line.size() >= 6 && line.compare(0, 4, "### ") == 0; }
 
-// Keeps the last ten runs of the log: written to the backup, which then replaces the log in
-// one rename, so the log is never missing.
+// Keeps the last ten runs of the log: written to the backup (never through a link there), which
+// then replaces the log in one rename, so the log is never missing.
 // The log is read again from its start, physical line by physical line.
 void CutToLastRuns(File::CScriptReader& log, int runs, const std::string& logPath, const std::string& backupPath) {
-  HANDLE backup = CreateFileA(backupPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE backup = CreateFileA(backupPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (backup == INVALID_HANDLE_VALUE) return;
   log.m_pRead = log.m_pBuffer;
   log.m_LineCount = 0;
@@ -133,7 +134,9 @@ bool CDebugWindow::_OpenLog() {
 }
 
 bool CDebugWindow::_OpenForAppend() {
-  m_LogFile = CreateFileA(m_LogPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Never through a link: its target is no file of the user folder's.
+  m_LogFile = CreateFileA(m_LogPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (m_LogFile == INVALID_HANDLE_VALUE) return false;
   SetFilePointer(m_LogFile, 0, nullptr, FILE_END);
   return true;

@@ -2,9 +2,13 @@
 
 #include "platform/win32/Windows.h"
 
+#include <atomic>
+
 namespace VostGameSDK4th::Base::File {
 
 namespace {
+
+std::atomic<CInstallLock::CheckHook> g_CheckHook{nullptr};
 
 constexpr int kTries = 40;
 constexpr DWORD kPauseMilliseconds = 25;
@@ -23,7 +27,10 @@ CInstallLock::Result CInstallLock::Take(const std::string& gameFolder) {
     const HANDLE folder = OpenExclusively(gameFolder);
     if (folder != INVALID_HANDLE_VALUE) {
       m_hFolder = folder;
-      return Result::kTaken;
+      if (VostChangeOnlyThrough(folder, gameFolder.c_str())) return Result::kTaken;
+      // Swapped since it was opened: the folder at the path now is another run's to hold.
+      Release();
+      return Result::kNoFolder;
     }
     if (GetLastError() != ERROR_SHARING_VIOLATION) return Result::kNoFolder;
     if (attempt == kTries) return Result::kBusy;
@@ -37,14 +44,19 @@ void CInstallLock::Release() {
 }
 
 bool CInstallLock::LeadsToHeldFolder(const std::string& gameFolder) const {
-  return m_hFolder && VostPathLeadsTo(gameFolder.c_str(), m_hFolder);
+  const bool leads = m_hFolder && VostPathLeadsTo(gameFolder.c_str(), m_hFolder);
+  if (const CheckHook hook = g_CheckHook.load(); leads && hook) hook();
+  return leads;
 }
 
-std::string CInstallLock::HeldFolderPath() const {
+std::string CInstallLock::HeldFolderPath(bool* hidden) const {
   char path[4 * MAX_PATH];
   const DWORD length = m_hFolder ? VostGetFinalPathNameByHandleA(m_hFolder, path, sizeof path) : 0;
+  if (hidden) *hidden = m_hFolder && length == 0 && GetLastError() == ERROR_PATH_NOT_FOUND;
   return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
 }
+
+void CInstallLock::SetCheckHook(CheckHook hook) { g_CheckHook = hook; }
 
 bool CInstallLock::IsInstalling(const std::string& gameFolder) {
   const HANDLE folder = OpenExclusively(gameFolder);

@@ -21,7 +21,10 @@ class CInstallLock {
   CInstallLock& operator=(const CInstallLock&) = delete;
 
   // Takes the lock on `gameFolder` (a Windows path; it must exist). kBusy when another run holds
-  // it: asked again for a moment first, so that a look by the game (below) is ridden over.
+  // it: asked again for a moment first, so that a look by the game (below) is ridden over. While
+  // it is held, every change of this process below `gameFolder` is made through the held folder
+  // (VostChangeOnlyThrough): no link or mount below it is followed, and a step after the folder
+  // was renamed away still lands in it.
   Result Take(const std::string& gameFolder);
   void Release();
   bool IsHeld() const { return m_hFolder != nullptr; }
@@ -29,8 +32,12 @@ class CInstallLock {
   // at its path or a link to elsewhere, is held no more by that path, and nothing may be done
   // there in its name.
   bool LeadsToHeldFolder(const std::string& gameFolder) const;
-  // Where the held folder is now, however it was renamed (a Windows path); empty once removed.
-  std::string HeldFolderPath() const;
+  // Where the held folder is now, however it was renamed (a Windows path); empty once removed
+  // or when no path leads to it (a folder mounted over it): `hidden` tells the latter.
+  std::string HeldFolderPath(bool* hidden = nullptr) const;
+  // Tests act between a check of LeadsToHeldFolder that passed and the step that follows it.
+  typedef void (*CheckHook)();
+  static void SetCheckHook(CheckHook hook);
 
   // Whether an installation works on `gameFolder` now (the lock is held by anyone).
   static bool IsInstalling(const std::string& gameFolder);

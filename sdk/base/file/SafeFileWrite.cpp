@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/kernel/Readable.h"
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/util/PathUtil.h"
@@ -67,7 +69,12 @@ bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size
   DWORD error = GetLastError();  // why it failed, for the caller to tell
   file.Close();
   if (written) {
-    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    // A link at the path is replaced, never written through: said, as the user put it there.
+    const bool link = VostIsSymbolicLink(path.c_str()) != FALSE;
+    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      if (link) DebugLog("%s was a symbolic link: replaced by a file of its own", VostReadablePath(path).c_str());
+      return true;
+    }
     error = GetLastError();
   }
   DeleteFileA(temporary.c_str());

@@ -7,7 +7,8 @@
 namespace VostGameSDK4th::Base::File {
 
 // Writes the bytes to a new temporary file beside path (a name of its own for every write, so
-// writers in several processes never meet), flushes it and renames it over path. On failure the
+// writers in several processes never meet), flushes it and renames it over path. A symbolic link
+// at path is replaced by the file, never written through, and the log says so. On failure the
 // last error says why.
 bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size);
 

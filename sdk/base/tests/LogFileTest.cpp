@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 using VostGameSDK4th::Base::Auxiliary::CDebugWindow;
 
@@ -135,6 +137,29 @@ TEST_F(LogFile, ARunThatDidNotEndKeepsItsLinesAndCountsAsARun) {
 
 // Runs are counted as the settings reader reads lines: a tab or comma before "###" makes an
 // empty first token, and a carriage return inside a line is removed.
+// log.txt or backup_log.txt as a link, to a file outside the user folder or to none: nothing is
+// written through it, and the file it leads to stays as it was.
+TEST_F(LogFile, ALinkInTheUserFolderIsNeverWrittenThrough) {
+  for (const char* link : {"log.txt", "backup_log.txt"}) {
+    for (const bool targetExists : {true, false}) {
+      SCOPED_TRACE(testing::Message() << link << (targetExists ? " to a file" : " to nothing"));
+      const std::string target = m_Linux + "/outside.txt";
+      std::remove(target.c_str());
+      if (targetExists) std::ofstream(target, std::ios::binary) << "outside";
+      const std::string linkPath = m_Linux + "/Tolbin/user/" + link;
+      for (const char* name : {"log.txt", "backup_log.txt"}) std::remove((m_Linux + "/Tolbin/user/" + name).c_str());
+      WriteLog(Runs(1, 15));  // a log to cut, so that the backup is written
+      std::remove(linkPath.c_str());
+      ASSERT_EQ(symlink(target.c_str(), linkPath.c_str()), 0);
+      LogOneRun("a line");
+      std::ifstream file(target, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+                targetExists ? "outside" : "");
+      EXPECT_EQ(access(target.c_str(), F_OK) == 0, targetExists);
+    }
+  }
+}
+
 TEST_F(LogFile, RunsAreCountedByTheFirstTokenAsTheSettingsReaderSplitsLines) {
   WriteLog(Runs(1, 10) + "\t### after a tab\r\n,### after a comma\r\n");
   LogOneRun("not rotated");

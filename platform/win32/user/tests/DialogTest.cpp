@@ -1,6 +1,9 @@
 // Dialogs from templates: controls, the trace of what they show, keyboard handling, modal loops,
 // pictures and how a dialog is drawn.
+#include "cmake/OwnProcessTest.h"
 #include "platform/win32/gdi/Gdi.h"
+#include "platform/win32/kernel/ConsoleApi.h"
+#include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/tests/TempFolder.h"
 #include "platform/win32/user/DialogTemplate.h"
 #include "platform/win32/user/User.h"
@@ -8,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <tuple>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -215,6 +222,41 @@ TEST_F(DialogTest, ModalDialogReturnsTheValueGivenToEndDialog) {
     EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(kFinishDialog), nullptr, Poster::Proc, 0), c.expected);
   }
   EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(4242), nullptr, RecordingDialog, 0), -1);
+}
+
+std::atomic<int> g_EndsHeard{0};
+BOOL HearTheEnd(DWORD) {
+  ++g_EndsHeard;
+  return TRUE;  // the program lives on to look at what the dialog answered
+}
+
+// Helper: a modal dialog whose default button does not end it waits when the session ends (a
+// SIGTERM sent to the program).
+TEST_IN_OWN_PROCESS(DialogHelper, SessionEndsWhileAModalDialogWaits) {
+  RegisterTemplates();
+  ASSERT_TRUE(SetConsoleCtrlHandler(HearTheEnd, TRUE));
+  struct Stubborn {
+    static INT_PTR CALLBACK Proc(HWND, UINT message, WPARAM, LPARAM) {
+      if (message == WM_INITDIALOG)
+        std::thread([] {
+          usleep(100000);
+          kill(getpid(), SIGTERM);
+        }).detach();
+      return message == WM_INITDIALOG || message == WM_COMMAND;
+    }
+  };
+  EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(kFinishDialog), nullptr, Stubborn::Proc, 0), IDCANCEL);
+  EXPECT_EQ(g_EndsHeard.load(), 1);
+  // Asked after the session's end, a dialog ends at once the same way.
+  EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(kFinishDialog), nullptr, RecordingDialog, 0), IDOK);
+}
+
+// The session's end closes a modal dialog that waits as nobody answering it would (its default
+// button, or Cancel when that does not end it), so that the program goes on to end.
+TEST(DialogEnd, TheSessionsEndEndsAModalDialogThatWaits) {
+  HANDLE helper = vost::test::StartChildTest({.test = "DialogHelper.SessionEndsWhileAModalDialogWaits"});
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(vost::test::ExitCodeOf(helper, 20000), 0u);
 }
 
 // The painted dialog: the progress bar filled to its position, the picture at its place.

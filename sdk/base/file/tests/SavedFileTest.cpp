@@ -110,6 +110,30 @@ TEST_F(SavedFile, FailedSavesKeepThePreviousFile) {
   EXPECT_EQ(good.GetBuffer()->size(), 4u);  // Save never changes the archive
 }
 
+// A settings file or a save slot that is a link (to a file outside or to nothing) is replaced by a
+// file of its own, never written through, and the log says so once; the next save says nothing.
+TEST_F(SavedFile, ALinkSavedOverIsReplacedAndTold) {
+  CArchive record(true);
+  int value = 7;
+  record.SerializeInt(value);
+  for (const bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists ? "a link to a file" : "a link to nothing");
+    const std::filesystem::path target = Disk("outside.txt");
+    std::filesystem::remove(target);
+    std::filesystem::remove(Disk("cfg.sav"));
+    if (targetExists) PutBytes("outside.txt", {9, 9});
+    std::filesystem::create_symlink(target, Disk("cfg.sav"));
+    LogCapture log;
+    ASSERT_TRUE(record.Save(Win("cfg.sav")));
+    ASSERT_TRUE(record.Save(Win("cfg.sav")));
+    EXPECT_FALSE(std::filesystem::is_symlink(Disk("cfg.sav")));
+    EXPECT_EQ(std::filesystem::exists(target), targetExists);
+    if (targetExists) EXPECT_EQ(GetBytes("outside.txt"), (std::vector<uint8_t>{9, 9}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], Disk("cfg.sav").string() + " was a symbolic link: replaced by a file of its own");
+  }
+}
+
 // Another writer's temporary file (here: the name the writer once always used) is left alone.
 TEST_F(SavedFile, SavingNeverTakesAnotherWritersTemporaryName) {
   std::filesystem::create_directories(Disk("cfg.sav.tmp"));

@@ -1,0 +1,246 @@
+// A folder swapped under a running installer: below the game folder (for a link to a folder
+// outside it, for another folder, or by a folder mounted over it) before each step of an install
+// and of an undo, and the game folder itself between each check of its place and the step that
+// follows. Nothing outside the game folder and nothing of the folder put in its place is ever
+// created, changed or deleted, and no such run says it installed before its update was whole.
+#include "installer/InstallerProgram.h"
+#include "installer/SetupHelper2.h"
+#include "installer/tests/InstallerFixture.h"
+#include "sdk/base/file/InstallLock.h"
+#include "sdk/base/util/StringUtil.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/mount.h>
+
+namespace {
+
+using namespace VostGameSDK4th;
+namespace fs = std::filesystem;
+
+enum class Swap { kLinkOutside, kOtherFolder, kMountOver };
+enum class Phase { kInstall, kUndo };
+
+struct SwapCase {
+  Swap swap;
+  const char* what;
+};
+constexpr SwapCase kSwaps[] = {
+    {Swap::kLinkOutside, "game/sub swapped for a link to a folder outside"},
+    {Swap::kOtherFolder, "game/sub swapped for another folder of the user's"},
+    {Swap::kMountOver, "a folder outside bind-mounted over game/sub"},
+};
+
+// The copy's steps: the journal, f1 moved aside, f1, f2 and z.bin placed, the completion mark,
+// the backup deleted. An undo begins after f2 is placed: z.bin's write then fails.
+constexpr int kUndoAfterStep = 4;
+
+std::atomic<int> g_Step{0};
+std::atomic<int> g_SwapAtStep{0};
+std::atomic<bool> g_Swapped{false};
+Phase g_Phase;
+Swap g_Swap;
+std::string g_Root;  // the Linux folder holding game/ and outside/
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SwapSubFolder() {
+  const std::string sub = g_Root + "/game/sub";
+  fs::rename(sub, g_Root + "/game/sub-away");
+  switch (g_Swap) {
+    case Swap::kLinkOutside: fs::create_directory_symlink(g_Root + "/outside", sub); break;
+    case Swap::kOtherFolder: WriteFile(sub + "/f1.txt", "the user's f1"); break;
+    case Swap::kMountOver:
+      fs::create_directory(sub);
+      if (mount((g_Root + "/outside").c_str(), sub.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        ADD_FAILURE() << "bind mount: " << std::strerror(errno);
+      break;
+  }
+  g_Swapped = true;
+}
+
+void AtEachStep() {
+  const int step = ++g_Step;
+  if (g_Phase == Phase::kUndo && step == kUndoAfterStep) VostSetDiskFull(TRUE);
+  if (step == g_SwapAtStep) SwapSubFolder();
+}
+
+// Whether this process may bind-mount (root, or a sandbox that lets it).
+bool CanBindMount(const std::string& scratch) {
+  fs::create_directories(scratch + "/from");
+  fs::create_directories(scratch + "/to");
+  const bool can = mount((scratch + "/from").c_str(), (scratch + "/to").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  if (can) umount2((scratch + "/to").c_str(), MNT_DETACH);
+  fs::remove_all(scratch);
+  return can;
+}
+
+class InstallerSwapTest : public vost::test::InstallerFixture {
+ protected:
+  void SetUp() override {
+    InstallerFixture::SetUp();
+    Write("source/sub/f1.txt", "new f1");
+    Write("source/sub/f2.txt", "new f2");
+    Write("source/z.bin", std::string(40000, 'z'));
+    Write("game/velmora", "game");
+    Write("game/sub/f1.txt", "old f1");
+    Write("run/cfg/init.ini", "DialogBitmap none.bmp\n");
+    std::system(("cp -a '" + m_Linux + "/game' '" + m_Linux + "/old'").c_str());
+    g_Root = m_Linux;
+  }
+  void TearDown() override {
+    Base::Auxiliary::CSetupHelper2::SetStepHook(nullptr);
+    Base::File::CInstallLock::SetCheckHook(nullptr);
+    VostSetDiskFull(FALSE);
+    umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
+    InstallerFixture::TearDown();
+  }
+  int RunInstaller() const {
+    const std::vector<std::string> line = {"installer", "f", "Velmora", Win("source"), Win("game"), "velmora", "uninstall", "f", "f"};
+    VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
+    SetCurrentDirectoryA(Win("run").c_str());
+    VostDriveClock(GetTickCount());
+    const int status = Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+    VostReleaseClock();
+    VostSetDiskFull(FALSE);
+    return status;
+  }
+  // The game folder as before the run, the outside folder and the install record anew.
+  void Restore() const {
+    umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
+    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/outside' '" + m_Linux + "/moved' '" + m_Linux +
+                 "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
+    Write("outside/f1.txt", "outside f1");
+    Write("outside/keep.txt", "keep");
+  }
+};
+
+TEST_F(InstallerSwapTest, AFolderBelowTheGameFolderSwappedBeforeAnyStepIsNeverFollowed) {
+  const bool canMount = CanBindMount(m_Linux + "/mount-check");
+  if (!canMount) std::printf("bind mounts refused here: the mount rows are skipped\n");
+  Write("users/f1.txt", "the user's f1");
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&AtEachStep);
+  for (const Phase phase : {Phase::kInstall, Phase::kUndo}) {
+    for (const SwapCase& swap : kSwaps) {
+      if (swap.swap == Swap::kMountOver && !canMount) continue;
+      // Another folder there before the run is the game's own folder.
+      const int first = phase == Phase::kUndo ? kUndoAfterStep : swap.swap == Swap::kOtherFolder ? 1 : 0;
+      bool swapped = true;
+      for (int step = first; swapped; ++step) {
+        SCOPED_TRACE(testing::Message() << swap.what << (phase == Phase::kUndo ? ", undo" : ", install") << ", after step " << step);
+        Restore();
+        const std::string outside = Snapshot("outside");
+        g_Phase = phase;
+        g_Swap = swap.swap;
+        g_Step = 0;
+        g_SwapAtStep = step == 0 ? -1 : step;
+        g_Swapped = false;
+        // Before the first step: swapped before the installer starts.
+        if (step == 0) SwapSubFolder();
+        const int status = RunInstaller();
+        swapped = g_Swapped;
+        if (!swapped) break;  // the run ended before this step
+        // What was put at game/sub is as it was: the outside folder (through the link or the
+        // mount) or the user's folder.
+        EXPECT_EQ(Snapshot("game/sub"), swap.swap == Swap::kOtherFolder ? Snapshot("users") : outside);
+        umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
+        EXPECT_EQ(Snapshot("outside"), outside);
+        // Once the journal says complete the update was whole in the folders it was written in.
+        const bool whole = phase == Phase::kInstall && step > 5;
+        if (whole) {
+          EXPECT_EQ(status, Base::Auxiliary::kExitInstalled);
+          EXPECT_EQ(Read("game/sub-away/f2.txt"), "new f2");
+          continue;
+        }
+        // A link or a mount there before the run is refused before any work.
+        EXPECT_EQ(status, step == 0 ? Base::Auxiliary::kExitRefused : Base::Auxiliary::kExitFailed);
+        // The place is named.
+        EXPECT_NE(LastBox().first.find(m_Linux + "/game"), std::string::npos) << LastBox().first;
+      }
+    }
+  }
+}
+
+// The game folder swapped for another folder of the user's right after a check found it in
+// place, at each check of an install: the step that follows still lands in the folder held, and
+// the folder put at the path is never touched.
+std::atomic<int> g_ChecksBeforeSwap{0};
+
+void SwapGameFolderAtChosenCheck() {
+  if (--g_ChecksBeforeSwap != 0) return;
+  fs::rename(g_Root + "/game", g_Root + "/moved");
+  WriteFile(g_Root + "/game/sub/f1.txt", "the user's f1");
+  WriteFile(g_Root + "/game/velmora", "the user's game");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AGameFolderSwappedBetweenACheckAndItsStepIsNeverTouched) {
+  Base::File::CInstallLock::SetCheckHook(&SwapGameFolderAtChosenCheck);
+  std::vector<int> statuses;
+  for (bool swapped = true; swapped;) {
+    const int check = static_cast<int>(statuses.size()) + 1;
+    SCOPED_TRACE(testing::Message() << "swapped after check " << check);
+    Restore();
+    g_ChecksBeforeSwap = check;
+    g_Swapped = false;
+    const int status = RunInstaller();
+    swapped = g_Swapped;
+    if (!swapped) break;
+    statuses.push_back(status);
+    EXPECT_EQ(Read("game/sub/f1.txt"), "the user's f1");
+    EXPECT_EQ(Read("game/velmora"), "the user's game");
+    EXPECT_EQ(vost::test::PathsBelow(m_Linux + "/game").size(), 3u);
+    if (status == Base::Auxiliary::kExitInstalled) {
+      EXPECT_EQ(Read("moved/sub/f2.txt"), "new f2");
+      continue;
+    }
+    EXPECT_EQ(status, Base::Auxiliary::kExitFailed);
+    EXPECT_NE(LastBox().first.find("インストールしていたフォルダは「" + m_Linux + "/moved」にあります。"), std::string::npos)
+        << LastBox().first;
+  }
+  // Every step is checked after it too: only a swap after the last check, when every step was
+  // done, ends installed (in the folder held, now elsewhere).
+  ASSERT_GT(statuses.size(), 10u);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), Base::Auxiliary::kExitInstalled), 1);
+  EXPECT_EQ(statuses.back(), Base::Auxiliary::kExitInstalled);
+}
+
+// A folder mounted over the game folder during the copy hides the folder held: the run stops,
+// says that no path leads to that folder now (its old path leads to the mounted one), and leaves
+// the mounted folder as it was.
+void MountOverTheGameFolder() {
+  if (++g_Step != g_SwapAtStep) return;
+  if (mount((g_Root + "/outside").c_str(), (g_Root + "/game").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    ADD_FAILURE() << "bind mount: " << std::strerror(errno);
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AFolderMountedOverTheGameFolderIsSaidToHideIt) {
+  if (!CanBindMount(m_Linux + "/mount-check")) GTEST_SKIP() << "bind mounts refused here";
+  Restore();
+  const std::string outside = Snapshot("outside");
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&MountOverTheGameFolder);
+  g_Step = 0;
+  g_SwapAtStep = 2;
+  g_Swapped = false;
+  const int status = RunInstaller();
+  EXPECT_TRUE(g_Swapped);
+  EXPECT_EQ(Snapshot("game"), outside);
+  umount2((m_Linux + "/game").c_str(), MNT_DETACH);
+  EXPECT_EQ(status, Base::Auxiliary::kExitFailed);
+  const std::string text = LastBox().first;
+  EXPECT_NE(text.find("インストールしていたフォルダは、その上に別のフォルダがマウントされたため、どのパスからもたどれません。"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("にあります。"), std::string::npos) << text;
+  EXPECT_EQ(Snapshot("outside"), outside);
+}
+
+}  // namespace
