@@ -423,20 +423,31 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
   return TRUE;
 }
 
-DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
-  std::string text = path ? path : "";
+namespace {
+
+// A program's path on a drive as its Linux path, each name below the drive's folder as `nameForm`
+// gives it; any other path as it is.
+template <class NameForm>
+std::string LinuxFormOf(std::string text, NameForm nameForm) {
   const bool onDrive = text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
                        (text[2] == '\\' || text[2] == '/');
   const std::string root = onDrive ? DriveFolder(UpperAscii(text[0])) : std::string();
-  if (root.empty()) return CopyOut(text, buffer, size);
+  if (root.empty()) return text;
   for (char& c : text)
     if (c == '/') c = '\\';  // '/' is never the second byte of a Shift-JIS character
   bool trailing = false;
   const std::vector<std::string> parts = SplitAtBackslashes(text.substr(2), trailing);
   std::string linux = root == "/" ? std::string() : Cp932OfDiskName(root);  // Shift-JIS as the rest
+  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + nameForm(parts[i]);
+  return linux;
+}
+
+}  // namespace
+
+DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
   // Each name as it is on disk: a character the program carries escaped as its bytes, "\xNN".
-  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + PersonFormOfDiskName(DiskNameOfCp932OrRaw(parts[i]));
-  return CopyOut(linux, buffer, size);
+  const auto personForm = [](const std::string& name) { return PersonFormOfDiskName(DiskNameOfCp932OrRaw(name)); };
+  return CopyOut(LinuxFormOf(path ? path : "", personForm), buffer, size);
 }
 
 std::string VostProgramPath(std::string_view diskPath) {
@@ -448,10 +459,11 @@ std::string VostProgramPath(std::string_view diskPath) {
 }
 
 std::string VostDiskPath(std::string_view programPath) {
-  const std::string readable = VostReadablePath(std::string(programPath));
+  // The names as the program spells them, each turned into the disk's bytes below.
+  const std::string linux = LinuxFormOf(std::string(programPath), [](const std::string& name) { return name; });
   std::string disk;
   bool first = true;
-  for (const std::string& name : SplitShiftJis(readable, [](char c) { return c == '\\' || c == '/'; })) {
+  for (const std::string& name : SplitShiftJis(linux, [](char c) { return c == '\\' || c == '/'; })) {
     disk += (first ? "" : "/") + DiskNameOfCp932OrRaw(name);
     first = false;
   }
