@@ -315,6 +315,8 @@ class Compiler {
     m_Fs->DeclareLocal(m_Ss->String("@ITERATOR@"));  // names no script can use, shown in error reports
     m_Fs->DeclareLocal(GetType(key) == OT_NULL ? m_Ss->String("@INDEX@") : key);
     m_Fs->DeclareLocal(val);
+    m_Fs->DeclareTemporary();  // the table a walk is bounded in, and its count then (SQVM::WalkEnd)
+    m_Fs->DeclareTemporary();
     if (base > 0xFFFF) Error("too many local variables");
     m_Fs->Emit(kOpPoplocal, base);
     m_Fs->Emit(kOpLoadnull);  // position, key and value start empty: a report shows no earlier loop's

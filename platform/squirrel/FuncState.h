@@ -44,7 +44,8 @@ struct SQFuncState {
   SQInteger FindOuter(const SQObject& name) const;
   SQInteger LocalCount() const { return static_cast<SQInteger>(m_Locals.size()); }
   void PopLocals(SQInteger keep);
-  // Ends a foreach's locals (container, iterator, key, value): the iterator is listed first.
+  // Ends a foreach's locals (container, iterator, key, value and two nameless ones): the iterator
+  // is listed first.
   void PopLoopLocals(SQInteger keep) {
     PopLocals(keep);
     std::rotate(m_LocalInfos.end() - 3, m_LocalInfos.end() - 1, m_LocalInfos.end());

@@ -1,6 +1,7 @@
 #include "platform/squirrel/Table.h"
 #include "platform/squirrel/SharedState.h"
 #include "platform/squirrel/String.h"
+#include <algorithm>
 #include <cstring>
 
 namespace vost::squirrel {
@@ -59,7 +60,7 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
     Rehash(m_Used + 1 > static_cast<SQInteger>(m_Buckets.size()) / 2 ? m_Buckets.size() * 2 : m_Buckets.size());
   }
   SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
-  m_Nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_Buckets[b]});
+  m_Nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_Buckets[b], m_SlotsMade++});
   m_Buckets[b] = static_cast<SQInteger>(m_Nodes.size()) - 1;
   ++m_Used;
 }
@@ -88,8 +89,13 @@ void SQTable::Rehash(SQInteger buckets) {
   for (Node& n : old) {
     if (GetType(n.key) == OT_NULL) continue;
     SQInteger b = HashKey(n.key) & (buckets - 1);
-    m_Nodes.push_back(Node{std::move(n.key), std::move(n.val), m_Buckets[b]});
+    m_Nodes.push_back(Node{std::move(n.key), std::move(n.val), m_Buckets[b], n.born});
     m_Buckets[b] = static_cast<SQInteger>(m_Nodes.size()) - 1;
+  }
+  // Counted afresh long before the count could overflow (a walk in progress then ends early).
+  if (m_SlotsMade > (SQInteger{1} << 30)) {
+    m_SlotsMade = 0;
+    for (Node& n : m_Nodes) n.born = m_SlotsMade++;
   }
 }
 
@@ -100,12 +106,22 @@ void SQTable::Clear() {
   m_Used = 0;
 }
 
-SQInteger SQTable::Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const {
-  for (SQInteger i = pos; i < static_cast<SQInteger>(m_Nodes.size()); ++i) {
+// Where the slot made at `from` stands, or the first made after it: until removed slots go, the
+// slots stand as many places apart as they were made.
+SQInteger SQTable::FirstMadeFrom(SQInteger from) const {
+  if (m_Nodes.empty()) return 0;
+  SQInteger guess = from - m_Nodes[0].born;
+  if (guess >= 0 && guess < static_cast<SQInteger>(m_Nodes.size()) && m_Nodes[guess].born == from) return guess;
+  auto at = std::lower_bound(m_Nodes.begin(), m_Nodes.end(), from, [](const Node& n, SQInteger b) { return n.born < b; });
+  return static_cast<SQInteger>(at - m_Nodes.begin());
+}
+
+SQInteger SQTable::Next(SQInteger from, ObjectPtr& key, ObjectPtr& val, SQInteger end) const {
+  for (SQInteger i = FirstMadeFrom(from); i < static_cast<SQInteger>(m_Nodes.size()) && m_Nodes[i].born < end; ++i) {
     if (GetType(m_Nodes[i].key) == OT_NULL) continue;
     key = m_Nodes[i].key;
     val = m_Nodes[i].val;
-    return i;
+    return m_Nodes[i].born;
   }
   return -1;
 }

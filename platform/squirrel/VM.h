@@ -235,6 +235,7 @@ struct SQVM : SQRefCounted {
   // `foreach` run it in their own loop (not `root`), which its yield or end returns to.
   bool EnterGenerator(SQGenerator* gen, bool root, bool raiseerror);
   bool Foreach(SQInteger slot, bool& ended);
+  SQInteger WalkEnd(SQInteger slot, SQTable* t);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
   // self[key] = self[key] op operand, through delegates and metamethods: the value read and the
   // value stored.

@@ -423,6 +423,19 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   return true;
 }
 
+// A walk over a table ends at the slots it held when the walk began (or, after the loop's local
+// moved to another table, when the walk reached that one): a body adding a slot each visit would
+// never end otherwise. The two slots above the loop's value remember the table and its count.
+SQInteger SQVM::WalkEnd(SQInteger slot, SQTable* t) {
+  ObjectPtr& walked = m_Stack[slot + 4];
+  ObjectPtr& end = m_Stack[slot + 5];
+  if (GetType(m_Stack[slot + 1]) != OT_INTEGER || GetType(walked) != OT_TABLE || As<SQTable>(walked) != t) {
+    walked = ObjectPtr(t);
+    end = ObjectPtr::Integer(t->SlotsMade());
+  }
+  return AsInteger(end);
+}
+
 bool SQVM::Foreach(SQInteger slot, bool& ended) {
   ObjectPtr container = m_Stack[slot];
   ObjectPtr& iter = m_Stack[slot + 1];
@@ -443,7 +456,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     case OT_TABLE:
     case OT_CLASS: {
       SQTable* t = GetType(container) == OT_TABLE ? As<SQTable>(container) : As<SQClass>(container)->m_Members;
-      SQInteger n = t ? t->Next(pos, key, val) : -1;
+      SQInteger n = t ? t->Next(pos, key, val, WalkEnd(slot, t)) : -1;
       if (n < 0) break;
       if (GetType(container) == OT_CLASS) val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
       ReadThroughWeakRef(val);
