@@ -98,10 +98,10 @@ struct SQVM : SQRefCounted {
   static constexpr SQInteger kHandlerSlots = 16384;
   // Interpreter loops nested on the C stack (natives, metamethods, threads) per OS thread.
   static constexpr SQInteger kMaxNesting = 150;
-  // A native call finding this many interpreter loops and native calls of its VM in progress
-  // (counted as 2.2 counts them) fails with "Native stack overflow", as does a script function
-  // called from C finding more (so a metamethod nests 99 deep).
-  static constexpr SQInteger kMaxNativeCalls = 99;
+  // A native call, or a script function called from C, finding this many interpreter loops and
+  // native calls of its VM in progress (counted as 2.2 counts them) fails with "Native stack
+  // overflow" (so a metamethod nests 99 deep).
+  static constexpr SQInteger kMaxNativeCalls = 100;
 
   SQVM(SQSharedState* ss, SQInteger stacksize);
   ~SQVM() override;

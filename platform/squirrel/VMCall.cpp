@@ -161,7 +161,7 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
       if (c->Proto()->m_Bgenerator) return MakeGenerator(c, funcslot, nargs, ret);
       // A script function called from C (a metamethod, a native's callback) counts among the
       // nested native calls.
-      const bool entered = (m_Nesting + m_NativeCalls <= kMaxNativeCalls || RaiseError("Native stack overflow")) &&
+      const bool entered = (m_Nesting + m_NativeCalls < kMaxNativeCalls || RaiseError("Native stack overflow")) &&
                            EnterClosure(c, funcslot, nargs, true, raiseerror);
       if (!entered) {
         SetTop(funcslot);
