@@ -20,6 +20,8 @@
 // - Requests for more than 2^26 elements or slots, or strings over 2^28 bytes, raise "not enough
 //   memory" (as does any failed allocation inside the engine); INT_MIN / -1 raises "integer
 //   overflow" and INT_MIN % -1 is 0 (2.2.4 itself crashes on these).
+// - A function may use the slots past 256 that a foreach's, catch's or parameter's locals took
+//   without the compiler's check, as 2.2.4 lets it (2.2.4 then runs it on a stack too small).
 // - A Shift-JIS lead byte and the byte after it (from 0x40) stay together in string and character
 //   literals, so a second byte 0x5C is text, as the game's Japanese text needs; 2.2.4 reads that
 //   0x5C as the start of an escape.
