@@ -106,18 +106,18 @@ void SQTable::Clear() {
   m_Used = 0;
 }
 
-// Where the slot made at `from` stands, or the first made after it: until removed slots go, the
-// slots stand as many places apart as they were made.
+// Where the slot made at `from` stands, or the first made after it, when removed slots have gone
+// (until then the slots stand as many places apart as they were made: Next looks there first).
 SQInteger SQTable::FirstMadeFrom(SQInteger from) const {
-  if (m_Nodes.empty()) return 0;
-  SQInteger guess = from - m_Nodes[0].born;
-  if (guess >= 0 && guess < static_cast<SQInteger>(m_Nodes.size()) && m_Nodes[guess].born == from) return guess;
   auto at = std::lower_bound(m_Nodes.begin(), m_Nodes.end(), from, [](const Node& n, SQInteger b) { return n.born < b; });
   return static_cast<SQInteger>(at - m_Nodes.begin());
 }
 
 SQInteger SQTable::Next(SQInteger from, ObjectPtr& key, ObjectPtr& val, SQInteger end) const {
-  for (SQInteger i = FirstMadeFrom(from); i < static_cast<SQInteger>(m_Nodes.size()) && m_Nodes[i].born < end; ++i) {
+  const SQInteger size = static_cast<SQInteger>(m_Nodes.size());
+  SQInteger i = size > 0 ? from - m_Nodes[0].born : 0;
+  if (static_cast<size_t>(i) >= static_cast<size_t>(size) || m_Nodes[i].born != from) i = FirstMadeFrom(from);
+  for (; i < size && m_Nodes[i].born < end; ++i) {
     if (GetType(m_Nodes[i].key) == OT_NULL) continue;
     key = m_Nodes[i].key;
     val = m_Nodes[i].val;

@@ -426,14 +426,13 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
 // A walk over a table ends at the slots it held when the walk began (or, after the loop's local
 // moved to another table, when the walk reached that one): a body adding a slot each visit would
 // never end otherwise. The two slots above the loop's value remember the table and its count.
-SQInteger SQVM::WalkEnd(SQInteger slot, SQTable* t) {
-  ObjectPtr& walked = m_Stack[slot + 4];
-  ObjectPtr& end = m_Stack[slot + 5];
-  if (GetType(m_Stack[slot + 1]) != OT_INTEGER || GetType(walked) != OT_TABLE || As<SQTable>(walked) != t) {
-    walked = ObjectPtr(t);
-    end = ObjectPtr::Integer(t->SlotsMade());
+[[gnu::always_inline]] inline SQInteger SQVM::WalkEnd(SQInteger slot, SQTable* t) {
+  ObjectPtr* loop = &m_Stack[slot];
+  if (loop[4]._unVal.pRefCounted != t || GetType(loop[1]) != OT_INTEGER || GetType(loop[4]) != OT_TABLE) {
+    loop[4] = ObjectPtr(t);
+    loop[5] = ObjectPtr::Integer(t->SlotsMade());
   }
-  return AsInteger(end);
+  return AsInteger(loop[5]);
 }
 
 bool SQVM::Foreach(SQInteger slot, bool& ended) {
