@@ -1,7 +1,8 @@
 // Scripts compiled and run: every input ends in output or an error, within a step limit and a
 // memory limit (the engine's size limits, lowered here; libFuzzer's -rss_limit_mb above them).
 // Each script runs twice, with the interpreter's fused steps and without: the two runs must print
-// and fail alike, or the harness stops there with both outputs.
+// and fail alike, or the harness stops there with both outputs (unless runs in one mode disagree
+// among themselves, as where addresses decide).
 #include <cctype>
 #include <cstdarg>
 #include <cstddef>
@@ -60,12 +61,20 @@ std::string Run(const uint8_t* data, size_t size, bool fused) {
   return WithoutAddresses(printed);
 }
 
+// Whether every further run in each mode repeats what it showed: a script that orders objects by
+// their addresses (`{} < {}`) shows what the allocator decides, which no two runs need share.
+bool Repeatable(const uint8_t* data, size_t size, const std::string& fused, const std::string& plain) {
+  for (int again = 0; again < 4; ++again)
+    if (Run(data, size, true) != fused || Run(data, size, false) != plain) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string fused = Run(data, size, true);
   const std::string plain = Run(data, size, false);
-  if (fused != plain) {
+  if (fused != plain && Repeatable(data, size, fused, plain)) {
     std::fprintf(stderr, "fused and plain runs differ\n--- fused:\n%s\n--- plain:\n%s\n", fused.c_str(), plain.c_str());
     std::abort();
   }
