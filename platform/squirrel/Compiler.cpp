@@ -65,6 +65,19 @@ class Compiler {
     ~Depth() { --d; }
   };
 
+  // A value that needs a slot of its own where 2.2 has none left is refused as there (RoomFor).
+  void NeedSlots(SQInteger values) {
+    if (!m_Fs->RoomFor(values)) Error("internal compiler error: too many locals");
+  }
+  // Runs `compute` while `values` slots stay taken, as 2.2 keeps an operand while it computes the
+  // next.
+  template <class Compute>
+  void Holding(SQInteger values, Compute compute) {
+    m_Fs->m_Held += values;
+    compute();
+    m_Fs->m_Held -= values;
+  }
+
   // Instructions take the line their statement starts on (set in Statement()).
   void Lex() {
     if (!m_Lex.Next()) Error(m_Lex.Error());
@@ -311,10 +324,12 @@ class Compiler {
     SQInteger container = Expression();
     Expect(')');
     SQInteger keep = m_Fs->LocalCount();
-    SQInteger base = m_Fs->DeclareLocal(ObjectPtr());
+    SQInteger base = m_Fs->DeclareLocal(ObjectPtr(), container < 0);  // 2.2 walks a local where it stands
     m_Fs->DeclareLocal(m_Ss->String("@ITERATOR@"));  // names no script can use, shown in error reports
     m_Fs->DeclareLocal(GetType(key) == OT_NULL ? m_Ss->String("@INDEX@") : key);
     m_Fs->DeclareLocal(val);
+    m_Fs->DeclareTemporary();  // the table a walk is bounded in, and its count then (SQVM::WalkEnd)
+    m_Fs->DeclareTemporary();
     if (base > 0xFFFF) Error("too many local variables");
     m_Fs->Emit(kOpPoplocal, base);
     m_Fs->Emit(kOpLoadnull);  // position, key and value start empty: a report shows no earlier loop's
@@ -414,8 +429,9 @@ class Compiler {
       ObjectPtr name = ExpectIdentifier();
       if (m_Lex.token == '=') {
         Lex();
-        Expression();
+        if (Expression() >= 0) NeedSlots(1);  // another local's value is copied to the new slot
       } else {
+        NeedSlots(1);
         m_Fs->Emit(kOpLoadnull);
       }
       m_Fs->Emit(kOpPoplocal, m_Fs->DeclareLocal(name));
@@ -657,6 +673,7 @@ class Compiler {
       e.idx = outer;
       return e;
     }
+    NeedSlots(1);
     ObjectPtr constant;
     if (As<SQTable>(m_Ss->m_Consts)->Get(name, constant)) {
       if (GetType(constant) == OT_TABLE) constant = EnumMember(name, constant);
@@ -719,6 +736,15 @@ class Compiler {
       return e;
     if (e.kind == kEvValue) Error("can't assign expression");
     Lex();
+    // 2.2 keeps a name's key, and a field's container and key, while it computes the value.
+    const SQInteger held = e.kind == kEvName ? 1 : e.kind == kEvField || e.kind == kEvFieldk ? 1 + (e.object < 0) : 0;
+    m_Fs->m_Held += held;
+    Exp assigned = AssignTo(e, op);
+    m_Fs->m_Held -= held;
+    return assigned;
+  }
+
+  Exp AssignTo(Exp e, int op) {
     switch (e.kind) {
       case kEvLocal:
         if (op == kTkNewslot) Error("can't 'create' a local slot");
@@ -732,6 +758,7 @@ class Compiler {
         {  // the local is read after the value, which may have changed it; the result is a copy
           SQInteger valueAt = m_Fs->Pos();
           Expression();
+          NeedSlots(1);  // 2.2 computes the result in a slot of its own
           OperateOnTarget(valueAt, !WritesLocal(valueAt, e.idx), [&] { m_Fs->Emit(kOpLoadlocal, e.idx); }, op);
         }
         m_Fs->Emit(kOpSetlocal, e.idx);
@@ -938,15 +965,24 @@ class Compiler {
     for (;;) {
       SQOpcode op = BinaryOp(m_Lex.token, level);
       if (op == kOpLoadnull) return e;
+      // 2.2 keeps the left operand in a slot of its own while it computes the right one (a local
+      // in its place); the result takes the slot of an operand that is not a local, else a new one.
+      const bool leftLocal = OwnLocal(e) >= 0;
+      const bool logical = op == kOpJzk || op == kOpJnzk;
+      if (logical && leftLocal) NeedSlots(1);  // the answer's slot, taken at the operator
       Discharge(e);
       Lex();
-      if (op == kOpJzk || op == kOpJnzk) {
+      if (logical) {
         SQInteger j = m_Fs->EmitJump(op);
-        Discharge(Binary(level + 1));
+        Holding(1, [&] { Discharge(Binary(level + 1)); });
         m_Fs->PatchHere(j);
       } else {
         SQInteger rightAt = m_Fs->Pos();
-        Discharge(Binary(level + 1));
+        Holding(leftLocal ? 0 : 1, [&] {
+          const Exp right = Binary(level + 1);
+          if (leftLocal && OwnLocal(right) >= 0) NeedSlots(1);
+          Discharge(right);
+        });
         if (SQInteger left = OwnLocal(e); left >= 0 && WritesLocal(rightAt, left)) ReadLocalAfter(rightAt, left);
         m_Fs->Emit(op);
       }
@@ -976,7 +1012,10 @@ class Compiler {
 
   void Increment(const Exp& e, bool decrement, bool postfix) {
     switch (e.kind) {
-      case kEvLocal: m_Fs->Emit(kOpIncl, e.idx, decrement, postfix); break;
+      case kEvLocal:
+        NeedSlots(1);  // 2.2 gives the result a slot of its own
+        m_Fs->Emit(kOpIncl, e.idx, decrement, postfix);
+        break;
       case kEvFieldk:
         m_Fs->Emit(kOpLoadk, e.idx);
         m_Fs->Emit(kOpIncf, 0, decrement, postfix);
@@ -1048,13 +1087,17 @@ class Compiler {
       default: return Postfix(Primary());
     }
     Lex();
-    Discharge(Unary());
+    const Exp operand = Unary();
+    if (OwnLocal(operand) >= 0) NeedSlots(1);  // 2.2 computes another value in the operand's slot
+    Discharge(operand);
     m_Fs->Emit(op);
     return Exp{};
   }
 
   Exp Primary() {
     Exp e;
+    // Every value but a local's takes a slot in 2.2, refused at its first word.
+    if (m_Lex.token != kTkIdentifier && m_Lex.token != kTkThis && m_Lex.token != '(') NeedSlots(1);
     switch (m_Lex.token) {
       case kTkStringLiteral: m_Fs->Emit(kOpLoadk, Lit(CurrentString())); break;
       case kTkInteger: m_Fs->Emit(kOpLoadint, m_Lex.ivalue); break;
@@ -1091,6 +1134,7 @@ class Compiler {
         m_Fs->Emit(kOpLoadroot);
         e.kind = kEvFieldk;
         e.idx = Lit(ExpectIdentifier());
+        NeedSlots(2);  // the key beside the root table
         e.keyAt = m_Fs->Pos();
         return e;
       case '(': {
@@ -1102,15 +1146,17 @@ class Compiler {
       case '[': {
         Lex();
         m_Fs->Emit(kOpNewarray);
-        while (m_Lex.token != ']') {  // the commas between items may be left out
-          Expression();
-          m_Fs->Emit(kOpAppend);
-          if (m_Lex.token == ',') Lex();
-        }
+        Holding(1, [&] {
+          while (m_Lex.token != ']') {  // the commas between items may be left out
+            Expression();
+            m_Fs->Emit(kOpAppend);
+            if (m_Lex.token == ',') Lex();
+          }
+        });
         Lex();
         return e;
       }
-      case '{': TableConstructor(); return e;
+      case '{': Holding(1, [&] { TableConstructor(); }); return e;
       case kTkFunction:
         Lex();
         FunctionBody(ObjectPtr());
@@ -1133,7 +1179,7 @@ class Compiler {
     Expect(']');
     Expect('=');
     SQInteger valueAt = m_Fs->Pos();
-    Expression();
+    Holding(key >= 0 ? 0 : 1, [&] { Expression(); });
     if (key >= 0 && WritesLocal(valueAt, key)) ReadLocalAfter(valueAt, key);
   }
 
@@ -1150,8 +1196,9 @@ class Compiler {
         ComputedSlot();
       } else {
         m_Fs->Emit(kOpLoadk, Lit(ExpectIdentifier()));
+        NeedSlots(1);  // the key's slot, while the value is computed
         Expect('=');
-        Expression();
+        Holding(1, [&] { Expression(); });
       }
       m_Fs->Emit(kOpTableslot);
       if (m_Lex.token == ',') Lex();
@@ -1163,20 +1210,21 @@ class Compiler {
   }
 
   // The commas between arguments may be left out; one before the ')' is refused. Returns where
-  // each argument's code starts.
+  // each argument's code starts. Each argument keeps a slot in 2.2 until the call.
   std::vector<SQInteger> Arguments() {
     Lex();
     std::vector<SQInteger> starts;
     while (m_Lex.token != ')') {
       starts.push_back(m_Fs->Pos());
-      Expression();
+      if (Expression() >= 0) NeedSlots(1);  // a local's value is copied to its place
+      ++m_Fs->m_Held;
       if (m_Lex.token == ',') {
         Lex();
         if (m_Lex.token == ')') Error("expression expected, found ')'");
       }
     }
     Lex();
-    if (starts.size() > 250) Error("too many arguments");
+    m_Fs->m_Held -= static_cast<SQInteger>(starts.size());
     return starts;
   }
 
@@ -1215,6 +1263,7 @@ class Compiler {
           ObjectPtr name = m_Lex.token == kTkConstructor ? m_Ss->m_ConstructorName : CurrentString();
           if (m_Lex.token != kTkConstructor && m_Lex.token != kTkIdentifier) Error("expected 'IDENTIFIER'");
           Lex();
+          NeedSlots(OwnLocal(e) >= 0 ? 1 : 2);  // the key beside the container
           e = Exp{kEvFieldk, Lit(name), OwnLocal(e), m_Fs->Pos()};
           break;
         }
@@ -1223,12 +1272,15 @@ class Compiler {
           Discharge(e);
           Exp field{kEvField, 0, OwnLocal(e), m_Fs->Pos()};
           Lex();
-          field.key = Expression();
+          Holding(field.object >= 0 ? 0 : 1, [&] { field.key = Expression(); });
           Expect(']');
           e = field;
           break;
         }
         case '(': {
+          // 2.2 takes a slot for the function called (unless a local holds it) and one for `this`.
+          const SQInteger held = e.kind == kEvLocal ? 1 : 2;
+          NeedSlots(held);
           SQInteger callee = -1;
           if (e.kind == kEvFieldk) {
             m_Fs->Emit(kOpPrepcallk, e.idx);
@@ -1240,7 +1292,8 @@ class Compiler {
             callee = OwnLocal(e);
             m_Fs->Emit(kOpLoadlocal, 0);
           }
-          std::vector<SQInteger> args = Arguments();
+          std::vector<SQInteger> args;
+          Holding(held, [&] { args = Arguments(); });
           if (callee >= 0 && !args.empty() && WritesLocal(args[0], callee)) ReadCalleeAfterArguments(callee, args);
           m_Fs->Emit(kOpCall, static_cast<SQInteger>(args.size()) + 1);
           e = Exp{};

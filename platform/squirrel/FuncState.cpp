@@ -6,7 +6,7 @@ namespace vost::squirrel {
 SQFuncState::SQFuncState(SQSharedState* ss, SQFuncState* parent)
     : m_Ss(ss), m_Parent(parent), m_LiteralIndex(ss->NewTable()) {
   AddRef(m_LiteralIndex);
-  m_Locals.push_back(Local{ss->String("this"), 0, 0});
+  m_Locals.push_back(Local{ss->String("this"), 0, 0, true});
 }
 
 SQFuncState::~SQFuncState() { ReleaseRef(m_LiteralIndex); }
@@ -35,9 +35,11 @@ SQInteger SQFuncState::Literal(const SQObject& value) {
   return n;
 }
 
-SQInteger SQFuncState::DeclareLocal(const ObjectPtr& name) {
+SQInteger SQFuncState::DeclareLocal(const ObjectPtr& name, bool counted) {
   SQInteger slot = NextSlot();
-  m_Locals.push_back(Local{name, slot, Pos()});
+  m_Locals.push_back(Local{name, slot, Pos(), counted});
+  m_Counted += counted;
+  m_Reached = std::max(m_Reached, m_Counted);
   if (slot + 1 > m_MaxSlots) m_MaxSlots = slot + 1;
   return slot;
 }
@@ -58,6 +60,7 @@ void SQFuncState::PopLocals(SQInteger keep) {
   while (static_cast<SQInteger>(m_Locals.size()) > keep) {
     const Local& l = m_Locals.back();
     if (GetType(l.name) == OT_STRING) m_LocalInfos.push_back(SQLocalVarInfo{l.name, l.slot, l.startOp, Pos()});
+    m_Counted -= l.counted;
     m_Locals.pop_back();
   }
 }

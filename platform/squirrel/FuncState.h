@@ -13,6 +13,7 @@ struct SQFuncState {
     ObjectPtr name;
     SQInteger slot;
     SQInteger startOp;
+    bool counted;  // among the slots 2.2 would give (RoomFor)
   };
   struct CodeBlock {
     std::vector<SQInstruction> code;
@@ -34,17 +35,30 @@ struct SQFuncState {
   void MakeTailCall() {
     if (!m_Code.empty() && m_Code.back().op == kOpCall) m_Code.back().op = kOpTailcall;
   }
-  SQInteger DeclareLocal(const ObjectPtr& name);
+  SQInteger DeclareLocal(const ObjectPtr& name, bool counted = true);
   // A slot of its own for a value an expression sets aside; it has no name, so no report or
-  // lookup sees it. Given back with PopLocals.
-  SQInteger DeclareTemporary() { return DeclareLocal(ObjectPtr()); }
+  // lookup sees it, and 2.2 has no such slot. Given back with PopLocals.
+  SQInteger DeclareTemporary() { return DeclareLocal(ObjectPtr(), false); }
+  // 2.2 computes in the function's own slots and refuses a value that needs a slot past both 256
+  // and the most the function has used so far (its locals and the values its expressions hold,
+  // m_Held): whether `values` more fit. A foreach's, catch's or parameter's local is placed without
+  // that check, which raises the most used (m_Reached) for what follows.
+  static constexpr SQInteger kReferenceSlots = 256;
+  bool RoomFor(SQInteger values) {
+    const SQInteger needed = m_Counted + m_Held + values;
+    if (needed <= m_Reached) return true;
+    if (needed > kReferenceSlots) return false;
+    m_Reached = needed;
+    return true;
+  }
   // The slot the next local takes.
   SQInteger NextSlot() const { return m_Locals.empty() ? 0 : m_Locals.back().slot + 1; }
   SQInteger FindLocal(const SQObject& name) const;
   SQInteger FindOuter(const SQObject& name) const;
   SQInteger LocalCount() const { return static_cast<SQInteger>(m_Locals.size()); }
   void PopLocals(SQInteger keep);
-  // Ends a foreach's locals (container, iterator, key, value): the iterator is listed first.
+  // Ends a foreach's locals (container, iterator, key, value and two nameless ones): the iterator
+  // is listed first.
   void PopLoopLocals(SQInteger keep) {
     PopLocals(keep);
     std::rotate(m_LocalInfos.end() - 3, m_LocalInfos.end() - 1, m_LocalInfos.end());
@@ -63,6 +77,7 @@ struct SQFuncState {
   bool m_Varparams = false;
   bool m_Generator = false;
   SQInteger m_Traps = 0;
+  SQInteger m_Held = 0;  // values unfinished expressions hold, as 2.2 counts them (RoomFor)
   std::vector<ObjectPtr> m_Outers;
   std::vector<ObjectPtr> m_Functions;
 
@@ -78,6 +93,8 @@ struct SQFuncState {
   std::vector<Local> m_Locals;
   std::vector<SQLocalVarInfo> m_LocalInfos;
   SQInteger m_MaxSlots = 1;
+  SQInteger m_Counted = 1;  // the counted locals, `this` first
+  SQInteger m_Reached = 1;
   SQInteger m_LastTarget = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/squirrel/Table.h"
 #include "platform/squirrel/SharedState.h"
 #include "platform/squirrel/String.h"
+#include <algorithm>
 #include <cstring>
 
 namespace vost::squirrel {
@@ -59,7 +60,7 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
     Rehash(m_Used + 1 > static_cast<SQInteger>(m_Buckets.size()) / 2 ? m_Buckets.size() * 2 : m_Buckets.size());
   }
   SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
-  m_Nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_Buckets[b]});
+  m_Nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_Buckets[b], m_SlotsMade++});
   m_Buckets[b] = static_cast<SQInteger>(m_Nodes.size()) - 1;
   ++m_Used;
 }
@@ -94,8 +95,13 @@ void SQTable::Rehash(SQInteger buckets) {
   for (Node& n : old) {
     if (GetType(n.key) == OT_NULL) continue;
     SQInteger b = HashKey(n.key) & (buckets - 1);
-    m_Nodes.push_back(Node{std::move(n.key), std::move(n.val), m_Buckets[b]});
+    m_Nodes.push_back(Node{std::move(n.key), std::move(n.val), m_Buckets[b], n.born});
     m_Buckets[b] = static_cast<SQInteger>(m_Nodes.size()) - 1;
+  }
+  // Counted afresh long before the count could overflow (a walk in progress then ends early).
+  if (m_SlotsMade > (SQInteger{1} << 30)) {
+    m_SlotsMade = 0;
+    for (Node& n : m_Nodes) n.born = m_SlotsMade++;
   }
 }
 
@@ -106,12 +112,22 @@ void SQTable::Clear() {
   m_Used = 0;
 }
 
-SQInteger SQTable::Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const {
-  for (SQInteger i = pos; i < static_cast<SQInteger>(m_Nodes.size()); ++i) {
+// Where the slot made at `from` stands, or the first made after it, when removed slots have gone
+// (until then the slots stand as many places apart as they were made: Next looks there first).
+SQInteger SQTable::FirstMadeFrom(SQInteger from) const {
+  auto at = std::lower_bound(m_Nodes.begin(), m_Nodes.end(), from, [](const Node& n, SQInteger b) { return n.born < b; });
+  return static_cast<SQInteger>(at - m_Nodes.begin());
+}
+
+SQInteger SQTable::Next(SQInteger from, ObjectPtr& key, ObjectPtr& val, SQInteger end) const {
+  const SQInteger size = static_cast<SQInteger>(m_Nodes.size());
+  SQInteger i = size > 0 ? from - m_Nodes[0].born : 0;
+  if (static_cast<size_t>(i) >= static_cast<size_t>(size) || m_Nodes[i].born != from) i = FirstMadeFrom(from);
+  for (; i < size && m_Nodes[i].born < end; ++i) {
     if (GetType(m_Nodes[i].key) == OT_NULL) continue;
     key = m_Nodes[i].key;
     val = m_Nodes[i].val;
-    return i;
+    return m_Nodes[i].born;
   }
   return -1;
 }

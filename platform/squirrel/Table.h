@@ -26,6 +26,7 @@ struct SQTable : SQRefCounted {
     ObjectPtr key;
     ObjectPtr val;
     SQInteger next;
+    SQInteger born;  // the table's count of slots made when this one was: walks step by it
   };
   SQTable* m_Delegate = nullptr;
 
@@ -48,8 +49,13 @@ struct SQTable : SQRefCounted {
   bool Take(const SQObject& key, ObjectPtr& value);
   void Clear();
   SQInteger CountUsed() const { return m_Used; }
-  // Iteration: returns the next used node index at or after pos, or -1.
-  SQInteger Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const;
+  // Iteration in creation order: finds the first slot made at or after `from` and before `end`
+  // (counts of slots made, as SlotsMade gives) and returns when it was made, or -1. A walk steps
+  // by these counts, not by places, as removed slots go when the table grows; one bounded by the
+  // count it began with visits none of the slots its own body adds, and ends however many it adds.
+  SQInteger Next(SQInteger from, ObjectPtr& key, ObjectPtr& val, SQInteger end) const;
+  SQInteger Next(SQInteger from, ObjectPtr& key, ObjectPtr& val) const { return Next(from, key, val, m_SlotsMade); }
+  SQInteger SlotsMade() const { return m_SlotsMade; }
   SQTable* Clone(SQSharedState* ss) const;
   // False (and nothing changes) when `d` would make a delegate cycle.
   bool SetDelegate(SQTable* d);
@@ -82,9 +88,11 @@ struct SQTable : SQRefCounted {
     return -1;
   }
   void Rehash(SQInteger buckets);
+  SQInteger FirstMadeFrom(SQInteger from) const;
   BudgetedVector<Node> m_Nodes;
   BudgetedVector<SQInteger> m_Buckets;
   SQInteger m_Used = 0;
+  SQInteger m_SlotsMade = 0;
 };
 
 }  // namespace vost::squirrel

@@ -98,10 +98,10 @@ struct SQVM : SQRefCounted {
   static constexpr SQInteger kHandlerSlots = 16384;
   // Interpreter loops nested on the C stack (natives, metamethods, threads) per OS thread.
   static constexpr SQInteger kMaxNesting = 150;
-  // A native call finding this many interpreter loops and native calls of its VM in progress
-  // (counted as 2.2 counts them) fails with "Native stack overflow", as does a script function
-  // called from C finding more (so a metamethod nests 99 deep).
-  static constexpr SQInteger kMaxNativeCalls = 99;
+  // A native call, or a script function called from C, finding this many interpreter loops and
+  // native calls of its VM in progress (counted as 2.2 counts them) fails with "Native stack
+  // overflow" (so a metamethod nests 99 deep).
+  static constexpr SQInteger kMaxNativeCalls = 100;
 
   SQVM(SQSharedState* ss, SQInteger stacksize);
   ~SQVM() override;
@@ -235,6 +235,7 @@ struct SQVM : SQRefCounted {
   // `foreach` run it in their own loop (not `root`), which its yield or end returns to.
   bool EnterGenerator(SQGenerator* gen, bool root, bool raiseerror);
   bool Foreach(SQInteger slot, bool& ended);
+  SQInteger WalkEnd(SQInteger slot, SQTable* t);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
   // self[key] = self[key] op operand, through delegates and metamethods: the value read and the
   // value stored.

@@ -161,7 +161,7 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
       if (c->Proto()->m_Bgenerator) return MakeGenerator(c, funcslot, nargs, ret);
       // A script function called from C (a metamethod, a native's callback) counts among the
       // nested native calls.
-      const bool entered = (m_Nesting + m_NativeCalls <= kMaxNativeCalls || RaiseError("Native stack overflow")) &&
+      const bool entered = (m_Nesting + m_NativeCalls < kMaxNativeCalls || RaiseError("Native stack overflow")) &&
                            EnterClosure(c, funcslot, nargs, true, raiseerror);
       if (!entered) {
         SetTop(funcslot);
@@ -423,6 +423,18 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   return true;
 }
 
+// A walk over a table ends at the slots it held when the walk began (or, after the loop's local
+// moved to another table, when the walk reached that one): a body adding a slot each visit would
+// never end otherwise. The two slots above the loop's value remember the table and its count.
+[[gnu::always_inline]] inline SQInteger SQVM::WalkEnd(SQInteger slot, SQTable* t) {
+  ObjectPtr* loop = &m_Stack[slot];
+  if (loop[4]._unVal.pRefCounted != t || GetType(loop[1]) != OT_INTEGER || GetType(loop[4]) != OT_TABLE) {
+    loop[4] = ObjectPtr(t);
+    loop[5] = ObjectPtr::Integer(t->SlotsMade());
+  }
+  return AsInteger(loop[5]);
+}
+
 bool SQVM::Foreach(SQInteger slot, bool& ended) {
   ObjectPtr container = m_Stack[slot];
   ObjectPtr& iter = m_Stack[slot + 1];
@@ -443,7 +455,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     case OT_TABLE:
     case OT_CLASS: {
       SQTable* t = GetType(container) == OT_TABLE ? As<SQTable>(container) : As<SQClass>(container)->m_Members;
-      SQInteger n = t ? t->Next(pos, key, val) : -1;
+      SQInteger n = t ? t->Next(pos, key, val, WalkEnd(slot, t)) : -1;
       if (n < 0) break;
       if (GetType(container) == OT_CLASS) val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
       ReadThroughWeakRef(val);

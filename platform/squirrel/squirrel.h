@@ -3,6 +3,16 @@
 // Behaviour where 2.2 leaves a choice open, or where 2.2.4's answer is unsound, as this engine
 // makes it:
 // - `foreach` over a table (and sq_next) visits its slots in the order they were created.
+// - A `foreach` over a table (or a class) visits only the slots it held when the walk began: slots
+//   the body adds are not visited, so a loop that adds a slot at every visit ends after the slots
+//   it started with. 2.2.4 walks its hash slots, visits some of the added ones and stops where
+//   growing moves them (`{a = 1, b = 2, c = 3}` gaining a slot a visit: 3 visits here, 9 there).
+//   sq_next keeps no such start: a host adding slots while it steps meets them.
+// - A slot removed during a walk is not visited, and every other slot is, even when the body
+//   removes each slot it visits; 2.2.4 shrinks its table as slots go, which moves the rest, and
+//   skips some (60,840 visits of 100,000).
+// - array.sort() is a stable merge sort: equal items keep their order, and the comparator is
+//   called other times and another number of times than by 2.2.4's quicksort, which is not stable.
 // - Recursion depth is bounded by a reserved value stack (about two million slots) and 200,000
 //   frames, not by the C stack; beyond them a call raises "stack overflow", and the error handler
 //   still runs. Natives, metamethods and threads that nest interpreter loops stop with the same
@@ -10,6 +20,8 @@
 // - Requests for more than 2^26 elements or slots, or strings over 2^28 bytes, raise "not enough
 //   memory" (as does any failed allocation inside the engine); INT_MIN / -1 raises "integer
 //   overflow" and INT_MIN % -1 is 0 (2.2.4 itself crashes on these).
+// - A function may use the slots past 256 that a foreach's, catch's or parameter's locals took
+//   without the compiler's check, as 2.2.4 lets it (2.2.4 then runs it on a stack too small).
 // - A Shift-JIS lead byte and the byte after it (from 0x40) stay together in string and character
 //   literals, so a second byte 0x5C is text, as the game's Japanese text needs; 2.2.4 reads that
 //   0x5C as the start of an escape.

@@ -1,5 +1,6 @@
 #include "platform/squirrel/tests/ScriptRunner.h"
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 struct ErrorCase {
@@ -89,4 +90,43 @@ TEST_P(CompileErrors, ReportSourceLineAndColumnThroughTheCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CompileErrors, ::testing::ValuesIn(kErrors));
+
+// `count` locals declared one a line ("local a0 = 0", ...), then `tail`.
+std::string Locals(int count, const std::string& tail) {
+  std::string script;
+  for (int i = 0; i < count; ++i) script += "local a" + std::to_string(i) + " = 0\n";
+  return script + tail;
+}
+
+std::string Ones(int count) {
+  std::string list = "1";
+  for (int i = 1; i < count; ++i) list += ",1";
+  return list;
+}
+
+// 2.2.4 computes in 256 slots a function, locals and values held together, and names where the
+// slot ran out: the line and column (just past the word being read then) are its.
+TEST(CompileLimits, AreRefusedWhere224RefusesThem) {
+  const std::string tooMany = " : error internal compiler error: too many locals\n";
+  const struct {
+    std::string script;
+    std::string expected;
+  } cases[] = {
+      {"function f(...) { return vargc }\nprint(f(f(" + Ones(249) + ")))", "1"},
+      {"function f(...) { return vargc }\nprint(f(f(" + Ones(250) + ")))", "test.nut line = (2) column = (510)" + tooMany},
+      {"function g() {\n" + Locals(255, "return a0 }"), ""},
+      {"function g() {\n" + Locals(256, "}"), "test.nut line = (257) column = (15)" + tooMany},
+      {Locals(253, "print(a0 + \"\")"), "test.nut line = (254) column = (14)" + tooMany},
+      {Locals(254, "print(a0)"), "test.nut line = (255) column = (7)" + tooMany},
+      {Locals(255, "local x = -a0\nprint(x)"), "test.nut line = (257) column = (6)" + tooMany},
+      {Locals(255, "local x = a0 && a1"), "test.nut line = (256) column = (16)" + tooMany},
+      {Locals(255, "local t = {p = 1}"), "test.nut line = (256) column = (12)" + tooMany},
+      {"function g() {\n" + Locals(254, "::t.p = 3 }"), "test.nut line = (256) column = (5)" + tooMany},
+      {"function g() {\n" + Locals(254, "foreach (k, v in ::t) {}\n::t.p = 3 }"), "test.nut line = (256) column = (22)" + tooMany},
+      // A foreach's locals are placed unchecked, and what they reached may be used after.
+      {"function g() {\n" + Locals(254, "foreach (k, v in t) {}\nlocal x = t[\"p\"] }"), ""},
+      {"function g() {\n" + Locals(254, "local x = t[\"p\"] }"), "test.nut line = (256) column = (16)" + tooMany},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunScript(c.script), c.expected) << c.script.substr(c.script.size() - 40);
+}
 }  // namespace

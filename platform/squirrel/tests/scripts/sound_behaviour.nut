@@ -99,3 +99,53 @@ attempt("compound of a character", function() { local s = "abc"; s[0] += 1; retu
 attempt("increment of a character", function() { local s = "abc"; s[0]--; return s })
 attempt("null key", function() { local t = {}; return (t[null] = 5) + 1 })
 attempt("null key with delegate", function() : (reader) { return (reader[null] = 5) + 1 })
+// A walk over a table visits the slots it held when it began, in creation order, and ends
+// however many its body adds (the reference never ends when each visit adds to the table it
+// walks in a nested walk); one that removes each slot it visits still visits every slot.
+attempt("growing walk", function() {
+  local t = {a = 1, b = 2, c = 3}, n = 0, s = ""
+  foreach (k, v in t) { n++; s += k; t["n" + n] <- n }
+  return s + " " + n + " " + t.len()
+})
+attempt("nested growing walks", function() {
+  local u = {x = 1, y = 2}, n = 0
+  foreach (k, v in u) foreach (k2, v2 in u) { n++; u[k + k2 + n] <- 0 }
+  return n + " " + u.len()
+})
+attempt("walk moved to a growing table", function() {
+  local a = {p = 1}, b = {q = 1, r = 2, s = 3}, n = 0, s = ""
+  foreach (k, v in a) { n++; s += k; a = b; b["t" + n] <- n }
+  return s + " " + n + " " + b.len()
+})
+attempt("again after a grown walk", function() {
+  local t = {a = 1}, s = ""
+  for (local round = 0; round < 2; round++) foreach (k, v in t) { s += k; t[k + round] <- 0 }
+  return s + " " + t.len()
+})
+attempt("removing walk", function() {
+  local d = {}, n = 0
+  for (local j = 0; j < 1000; j++) d[j] <- j
+  foreach (k, v in d) { n++; delete d[k] }
+  return n + " " + d.len()
+})
+attempt("removing and adding walk", function() {
+  local d = {}, s = ""
+  for (local j = 0; j < 6; j++) d[j] <- j
+  foreach (k, v in d) { s += k; delete d[k]; d["x" + k] <- 0 }
+  return s + " " + d.len()
+})
+class Grown { a = 1; b = 2 }
+attempt("class walk adding members", function() {
+  local n = 0
+  foreach (k, v in Grown) { n++; Grown["m" + n] <- n }
+  return n
+})
+// sort() is stable: equal items keep their order, with fewer comparisons than the reference's
+// quicksort, which swaps equal items.
+attempt("stable sort", function() {
+  local c = {n = 0}, a = [], s = ""
+  foreach (i, k in [3, 1, 2, 1, 3, 2, 1, 2]) a.push({k = k, i = i})
+  a.sort(function(x, y) : (c) { c.n++; return x.k < y.k ? -1 : x.k > y.k ? 1 : 0 })
+  foreach (r in a) s += r.k + "" + r.i + " "
+  return s + "calls " + c.n
+})
