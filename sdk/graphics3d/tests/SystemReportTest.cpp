@@ -1,4 +1,6 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
+#include "platform/win32/kernel/DiskPath.h"
+#include "platform/win32/kernel/Readable.h"
 
 #include "sdk/base/system/CPUID.h"
 
@@ -50,8 +52,9 @@ TEST_F(SystemReportTest, DescribesTheMachineAndIsReplacedByTheNextRun) {
   std::vector<std::string> lines = ReadReport();
   ASSERT_GE(lines.size(), 85u);
   EXPECT_EQ("■■■■■システム情報■■■■■", lines[0]);
-  // The program as a person finds it on disk.
-  EXPECT_EQ(std::filesystem::read_symlink("/proc/self/exe").string(), lines[1]);
+  // The program as a person finds it on disk, in the report's Shift-JIS (a checkout's folder may be
+  // named in Japanese).
+  EXPECT_EQ(VostReadablePath(VostProgramPath(std::filesystem::read_symlink("/proc/self/exe").string())), lines[1]);
   EXPECT_EQ("----------System----------", lines[3]);
   EXPECT_EQ(Labelled("OS名", RealSystem()), lines[4]);
   EXPECT_EQ(0u, lines[9].find(Labelled("最大物理メモリ", "")));
