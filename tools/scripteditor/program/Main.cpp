@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/DiskPath.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "tools/scripteditor/ScriptEditorStandIn.h"
 #include "tools/common/ToolArguments.h"
@@ -43,9 +44,12 @@ std::string SystemReason(DWORD error) {
   return reason;
 }
 
+// The paths on disk cross to the program's Shift-JIS command line, which the system reads back as
+// the same bytes for the game.
 HANDLE StartGame(const std::vector<std::string>& programAndScripts) {
-  std::string commandLine = "\"" + programAndScripts[0] + "\" " + CScriptToolHelper::kSwitch;
-  for (size_t i = 1; i < programAndScripts.size(); ++i) commandLine += " \"" + programAndScripts[i] + "\"";
+  std::string commandLine = "\"" + VostProgramPath(programAndScripts[0]) + "\" " + CScriptToolHelper::kSwitch;
+  for (size_t i = 1; i < programAndScripts.size(); ++i)
+    commandLine += " \"" + VostProgramPath(programAndScripts[i]) + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION game = {};
