@@ -51,7 +51,8 @@ run_threaded_tests() {
   [ -f build/tsan/build.ninja ] || cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVOST_SANITIZE=thread -DVOST_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
   cmake --build build/tsan --target threaded_tests
-  TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=$PWD/cmake/tsan.supp" \
+  # The suppressions' path quoted: the sanitizer splits its options at blanks.
+  TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=\"$PWD/cmake/tsan.supp\"" \
     ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^threads$'
 }
 
