@@ -59,18 +59,8 @@ failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 inputs=$scratch/inputs
-mkdir -p "$inputs/src" "$inputs/pictures"
-printf 'Wait i0=1\n' >"$inputs/a.txt"
-printf 'single\n' >"$inputs/single.txt"
-printf 'a\n' >"$inputs/src/a.txt"
-for pair in "$@"; do
-  case ${pair%%=*} in
-    vosttalk) (cd "$inputs" && "${pair#*=}" asm a.txt a.bin >/dev/null) ;;
-    vostpack) (cd "$inputs" && "${pair#*=}" dir src a.pak >/dev/null) ;;
-    drawframe) (cd "$inputs" && "${pair#*=}" --frames 2 --shot pictures/shot.bmp >/dev/null 2>&1) ;;
-    movieframes) (cd "$inputs" && "${pair#*=}" --make in.avi >/dev/null 2>&1) ;;
-  esac
-done
+source "$(dirname "$0")/tool_inputs.sh"
+make_tool_inputs "$inputs" "$@"
 
 # What is wrong with the files under `top`, "" when every one is whole: not empty, no temporary
 # left, and a BMP as long as its header says.

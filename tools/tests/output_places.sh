@@ -72,17 +72,8 @@ fi
 
 # The inputs the programs read.
 inputs=$scratch/inputs
-mkdir -p "$inputs/src" "$inputs/pictures"
-printf 'Wait i0=1\n' >"$inputs/a.txt"
-printf 'single\n' >"$inputs/single.txt"
-printf 'a\n' >"$inputs/src/a.txt"
-for pair in "$@"; do
-  case ${pair%%=*} in
-    vosttalk) (cd "$inputs" && "${pair#*=}" asm a.txt a.bin >/dev/null) ;;
-    vostpack) (cd "$inputs" && "${pair#*=}" dir src a.pak >/dev/null) ;;
-    drawframe) (cd "$inputs" && "${pair#*=}" --frames 2 --shot pictures/shot.bmp >/dev/null 2>&1) ;;
-  esac
-done
+source "$(dirname "$0")/tool_inputs.sh"
+make_tool_inputs "$inputs" "$@"
 
 # One run with the place prepared as `how` says; its exit code, what it says and what the place
 # holds afterwards checked.
