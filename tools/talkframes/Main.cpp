@@ -200,15 +200,17 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
 
 // The frames of an earlier run into the same OUT that this run did not write again: a shorter
 // scene would leave some among the new. Only plain files go: a link or folder of that name is
-// someone else's.
+// someone else's. One that stays is named: it would pass for a frame of this run.
 void RemoveEarlierFrames(const std::filesystem::path& out) {
   std::error_code error;
   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(out, error)) {
     const std::string name = entry.path().filename().string();
     std::error_code kind;
-    if (name.rfind("talk-", 0) == 0 && entry.path().extension() == ".bmp" && !g_FramesWritten.count(name) &&
-        entry.symlink_status(kind).type() == std::filesystem::file_type::regular)
-      std::filesystem::remove(entry.path(), kind);
+    if (name.rfind("talk-", 0) != 0 || entry.path().extension() != ".bmp" || g_FramesWritten.count(name) ||
+        entry.symlink_status(kind).type() != std::filesystem::file_type::regular)
+      continue;
+    if (!std::filesystem::remove(entry.path(), kind) && kind)
+      ToolApp::Tell(entry.path().string() + ": an earlier frame cannot be removed (" + kind.message() + ")");
   }
 }
 
