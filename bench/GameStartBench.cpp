@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,12 +102,13 @@ void BM_GameStartAndWindowChanges(benchmark::State& state) {
   Timings timings;
   for (auto _ : state) {
     timings.start = Now();
-    auto* initializer = new Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+    auto initializer =
+        std::make_unique<Base::AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
     SetCurrentDirectoryA((folder / "game").c_str());
     Base::Timer::CTimerInitializer::GetInstance();
     CBenchFactory factory(timings);
     Velmora::GameMain(&factory, 0);
-    delete initializer;
+    initializer.reset();
     state.SetIterationTime(timings.firstPresented - timings.start);
   }
   double total = 0, worst = 0;

@@ -4,6 +4,7 @@
 // pool (goal under 100 ms), then the same page again from the cache (goal under 1 ms).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ void BM_TextPoolPage(benchmark::State& state) {
   const bool cached = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto* pool = new G3D::CTextureTextPool;
+    auto pool = std::make_unique<G3D::CTextureTextPool>();
     std::vector<G3D::CTextureText*> page;
     if (cached) {
       for (const std::string& glyph : glyphs) page.push_back(pool->CreateTexture(glyph, font, 2, 2, 0xFFFFFFFF, 0xFF000000, 255, 2, 2));
@@ -103,7 +104,7 @@ void BM_TextPoolPage(benchmark::State& state) {
     state.ResumeTiming();
     for (const std::string& glyph : glyphs) page.push_back(pool->CreateTexture(glyph, font, 2, 2, 0xFFFFFFFF, 0xFF000000, 255, 2, 2));
     state.PauseTiming();
-    delete pool;
+    pool.reset();
     state.ResumeTiming();
   }
 }

@@ -3,6 +3,7 @@
 // and by pointer. The goal is a walk under 0.5 ms.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,14 +44,10 @@ class ChurnTask : public TrivialTask {
     }
     m_Added.clear();
     for (int i = 0; i < kChurn; ++i) {
-      ITask* task = new TrivialTask;
+      auto task = std::make_unique<TrivialTask>();
       // Odd ids between the even ids of the standing tasks.
       const int32_t id = 2 * ((m_Next++ * 97) % kTaskCount) + 1;
-      if (m_Control.AddTask(task, id, true)) {
-        m_Added.emplace_back(task, id);
-      } else {
-        delete task;
-      }
+      if (m_Control.AddTask(task.get(), id, true)) m_Added.emplace_back(task.release(), id);
     }
   }
 

@@ -55,13 +55,9 @@ foreach(file IN ITEMS platform/Kept.cpp sdk/part/Left.cpp sdk/part/Skipped.cpp)
 endforeach()
 string(APPEND commands "{\"directory\": \"${tree}/build\", \"command\": \"c++ -I\\\"${tree}\\\" -DFROM_THE_BATCH -std=c++20 -o unity.o -c \\\"${batch}\\\"\", \"file\": \"${batch}\"}\n")
 file(WRITE "${tree}/build/compile_commands.json" "[\n${commands}]\n")
-execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${tree}" "-DBUILD=${tree}/build" -P "${SOURCE}/cmake/MacroCheck.cmake"
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-string(REGEX MATCHALL "[A-Za-z/]+\\.cpp:[0-9]+: [A-Z_]+" reported "${output}")
-set(expected "game/Batched.cpp:4: LEFT_IN_BATCH;sdk/part/Left.cpp:1: LEFT_CONTINUED;sdk/part/Left.cpp:6: LEFT_AGAIN;sdk/part/Skipped.cpp:1: LEFT_SKIPPED")
-list(SORT reported)
-if(status EQUAL 0 OR NOT reported STREQUAL expected)
-  message(FATAL_ERROR "expected exactly ${expected} reported, got (status ${status}):\n${output}")
-endif()
+include("${SOURCE}/cmake/TextMatching.cmake")
+vost_expect_reported("[A-Za-z/]+\\.cpp:[0-9]+: [A-Z_]+"
+                     "game/Batched.cpp:4: LEFT_IN_BATCH;sdk/part/Left.cpp:1: LEFT_CONTINUED;sdk/part/Left.cpp:6: LEFT_AGAIN;sdk/part/Skipped.cpp:1: LEFT_SKIPPED"
+                     "${SOURCE}/cmake/MacroCheck.cmake" "-DSOURCE=${tree}" "-DBUILD=${tree}/build")
 file(REMOVE_RECURSE "${tree}")
 message(STATUS "The macro check reports exactly the macros left defined")

@@ -19,12 +19,7 @@ file(WRITE ${tree}/tools/part/Step.cpp [[
 bool Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xe0 && b <= 0xfc); }
 if (vost::kernel::IsShiftJisLeadByte(byte)) ++i;
 ]])
-execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -P ${SOURCE}/cmake/ShiftJisStepCheck.cmake
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-string(REGEX MATCHALL "[A-Za-z/]+\\.(cpp|h):[0-9]+" reported "${output}")
-set(expected "tools/part/Step.cpp:1;tools/part/Step.cpp:2")
-list(SORT reported)
-if(status EQUAL 0 OR NOT reported STREQUAL expected)
-  message(FATAL_ERROR "expected exactly ${expected} reported, got (status ${status}):\n${output}")
-endif()
+include(${SOURCE}/cmake/TextMatching.cmake)
+vost_expect_reported("[A-Za-z/]+\\.(cpp|h):[0-9]+" "tools/part/Step.cpp:1;tools/part/Step.cpp:2"
+                     ${SOURCE}/cmake/ShiftJisStepCheck.cmake -DSOURCE=${tree})
 message(STATUS "The Shift-JIS step check reports exactly the steps written by hand")

@@ -16,3 +16,19 @@ function(vost_message_words output result)
   string(REGEX REPLACE "  +" " " words "${words}")
   set(${result} "${words}" PARENT_SCOPE)
 endfunction()
+
+# A tree check's own test: runs the check (a cmake -P script, with the arguments after `script`)
+# and fails unless the check fails reporting exactly `expected`, a sorted list of the places
+# `pattern` finds in its words. A semicolon the check quotes is read as a comma, so that it does not
+# split the list.
+function(vost_expect_reported pattern expected script)
+  execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN} -P "${script}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  vost_message_words("${output}" words)
+  string(REPLACE ";" "," words "${words}")
+  string(REGEX MATCHALL "${pattern}" reported "${words}")
+  list(SORT reported)
+  if(status EQUAL 0 OR NOT reported STREQUAL expected)
+    message(FATAL_ERROR "expected exactly ${expected} reported, got (status ${status}):\n${output}")
+  endif()
+endfunction()

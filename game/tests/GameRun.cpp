@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>  // std::chrono durations too (<chrono> itself does not compile with the Shift-JIS literals)
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 extern char** environ;
@@ -241,13 +242,12 @@ std::vector<int> ScriptedFactory::CreatedKinds() const {
 }
 
 int RunGame(CSceneFactory* factory, int frameLimit) {
-  auto* initializer = new Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  const auto initializer =
+      std::make_unique<Base::AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   // The game's folder is its executable's; here it is the one the parent laid out.
   SetCurrentDirectoryA(ChildSetting(kFolderVariable).c_str());
   Base::Timer::CTimerInitializer::GetInstance();
-  const int exitCode = GameMain(factory, frameLimit);
-  delete initializer;
-  return exitCode;
+  return GameMain(factory, frameLimit);
 }
 
 void UseDesktop(int width, int height, int bits) {

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -233,7 +234,8 @@ TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
 // player's chosen type where another is saved in use (a smaller desktop showed it); on a desktop
 // too small for the type, the largest size of its shape that fits, else of the other shape.
 TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
-  auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  const auto initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(),
+                                                                                           SW_SHOWNORMAL);
   struct Row {
     int startScreen, type, chosen, desktopWidth, desktopHeight, width, height;
   };
@@ -265,14 +267,14 @@ TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
     EXPECT_EQ(info.m_Height, row.height) << what;
     EXPECT_EQ(info.m_Title, "test");
   }
-  delete initializer;
 }
 
 // A returning player's size from the settings that no window can have is refused with a log
 // line: the window opens at type 0's own 1280 x 720.
 TEST_IN_OWN_PROCESS(GameChild, UnusableSettingsSize) {
   UseDesktop(1920, 1080, 32);
-  auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  const auto initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, GetCommandLineA(),
+                                                                                           SW_SHOWNORMAL);
   {
     VostGameSDK4th::GameLibrary::CConfigData saved;
     saved.ConfigData[CONFIG_START_SCREEN] = 1;
@@ -290,7 +292,6 @@ TEST_IN_OWN_PROCESS(GameChild, UnusableSettingsSize) {
   EXPECT_EQ(info.m_Width, 1280);
   EXPECT_EQ(info.m_Height, 720);
   EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), expected), log.lines.end());
-  delete initializer;
 }
 
 // A window-type change between frames: the listeners before the device and the talk manager go,
@@ -985,12 +986,11 @@ TEST(GameProgramTest, EntryRefusesASecondInstanceAndA24BitDesktop) {
 class ScriptToolRunTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_Folder = new GameFolder(UniqueAppName("tool"));
+    s_Folder = std::make_unique<GameFolder>(UniqueAppName("tool"));
     s_LaidOut = s_Folder->LayOutDemoGame(s_Error);
   }
   static void TearDownTestSuite() {
-    delete s_Folder;
-    s_Folder = nullptr;
+    s_Folder.reset();
   }
   void SetUp() override {
     ASSERT_TRUE(s_LaidOut) << s_Error;
@@ -1036,7 +1036,7 @@ class ScriptToolRunTest : public ::testing::Test {
     EXPECT_EQ(reports.find("--frames"), std::string::npos) << reports;
   }
 
-  static inline GameFolder* s_Folder = nullptr;
+  static inline std::unique_ptr<GameFolder> s_Folder;
   static inline bool s_LaidOut = false;
   static inline std::string s_Error;
   std::string m_Runtime = s_Folder->Path() + "/run-" + std::to_string(++s_Runs), m_SavedRuntime;
