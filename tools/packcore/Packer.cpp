@@ -194,7 +194,7 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files, co
   files.clear();
   PackResult result;
   std::error_code error;
-  if (!fs::is_directory(folder, error)) return Failure(folder.string() + " is not a folder");
+  if (const std::string why = ToolApp::FolderRefusal(folder); !why.empty()) return Failure(why);
   const fs::path root = fs::canonical(folder, error);
   std::vector<fs::path> paths;
   // Links to folders are not entered: each is named as left out.
