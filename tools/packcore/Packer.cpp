@@ -256,8 +256,12 @@ PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   std::string target;
   std::error_code error;
   fs::create_directories(folder, error);
-  if (!PlatformPath(folder, target) || !fs::is_directory(folder, error))
-    return Failure("cannot write into " + folder.string());
+  std::error_code kind;
+  if (error || !fs::is_directory(folder, kind)) {
+    const std::string why = error ? error.message() : std::string("it is ") + ToolApp::KindName(fs::status(folder, kind).type());
+    return Failure(folder.string() + ": the folder cannot be made (" + why + ")");
+  }
+  if (!PlatformPath(folder, target)) return Failure(folder.string() + ": cannot be written into (no full path for it)");
   // Every entry that can be written is: each one that cannot is named with the reason.
   std::set<std::string> written;
   size_t failed = 0;

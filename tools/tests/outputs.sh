@@ -110,7 +110,8 @@ interrupted_pack '.~*'
 interrupted_pack '~vost*'
 # A run that ended outright in the middle of the framework's write (past a file size limit, whose
 # signal no tool hears) leaves both temporaries; the next run that writes the archive removes them.
-(cd "$scratch" && ulimit -f 1024 && exec "$vostpack" dir large large.pak >/dev/null 2>&1)
+# (The shell's own word of that signal silenced with the rest.)
+{ (cd "$scratch" && ulimit -f 1024 && exec "$vostpack" dir large large.pak >/dev/null 2>&1); } 2>/dev/null
 code=$?
 left=("$scratch"/.~* "$scratch"/~vost*)
 printf 'a\n' >"$scratch/large/noise.bin"
