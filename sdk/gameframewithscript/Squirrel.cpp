@@ -11,6 +11,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace VostGameSDK4th::GameBase {
 
@@ -23,6 +25,24 @@ thread_local bool t_reportingError = false;
 // Loop steps between two looks at the clock while a script runs.
 constexpr int64_t kStepsBetweenClockReads = 1 << 16;
 std::atomic<bool> g_StopLongRuns{false};
+
+// The names scripts are shown by (ShowScriptAs), by the path they are read by.
+struct ShownNames {
+  std::mutex lock;
+  std::unordered_map<std::string, std::string> byFile;
+};
+ShownNames& Shown() {
+  static ShownNames names;
+  return names;
+}
+
+// The name ReadJoinedScript shows `fileName` by: "" for the path a person reads.
+std::string ShownNameOf(const std::string& fileName) {
+  ShownNames& shown = Shown();
+  std::lock_guard<std::mutex> guard(shown.lock);
+  const auto found = shown.byFile.find(fileName);
+  return found == shown.byFile.end() ? std::string() : found->second;
+}
 const std::string kLongRunError =
     "ran " + std::to_string(CSquirrel::kLongRunSeconds) + " seconds without waiting for a frame (Suspend)";
 
@@ -54,6 +74,12 @@ bool CSquirrel::Open() {
 
 void CSquirrel::StopLongRuns(bool stop) { g_StopLongRuns = stop; }
 
+void CSquirrel::ShowScriptAs(const std::string& fileName, const std::string& name) {
+  ShownNames& shown = Shown();
+  std::lock_guard<std::mutex> guard(shown.lock);
+  shown.byFile[fileName] = name;
+}
+
 void CSquirrel::_StartRun() {
   m_RunStart = GetTickCount();
   m_LongRunLogged = false;
@@ -80,7 +106,7 @@ void CSquirrel::SetMemoryLimit(SQInteger bytes) {
 bool CSquirrel::Load(const std::string& fileName) {
   if (!m_VM) return false;
   Base::File::JoinedScript script;
-  if (!Base::File::ReadJoinedScript(fileName, script)) {
+  if (!Base::File::ReadJoinedScript(fileName, script, ShownNameOf(fileName))) {
     if (!script.error.empty()) DebugLog("%s", script.error.c_str());
     return false;
   }

@@ -64,6 +64,10 @@ class CSquirrel {
   // run, and runs on; after StopLongRuns(true) (script previews) it is stopped there with an error.
   static constexpr int kLongRunSeconds = 5;
   static void StopLongRuns(bool stop);
+  // Messages name the script `fileName` (a program's path, as Load is given it) as `name`, and the
+  // files it includes beside it beside `name`: a preview names a person's own scene as its command
+  // line gave it, whatever path the frame reads it by. Both are program's paths.
+  static void ShowScriptAs(const std::string& fileName, const std::string& name);
 
   CSquirrel() = default;
   virtual ~CSquirrel();

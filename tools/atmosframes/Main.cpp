@@ -75,7 +75,7 @@ class CAtmosFramesFrame : public AppFrame::CAppFrame {
       manager.DeleteImageAll(true);
       manager.LoadImageColor(kBackgroundId, true, 0xFF2C3C58, screenWidth, screenHeight);
       if (!kind.load(manager)) {
-        std::fprintf(stderr, "the %s layer could not be made\n", kind.name);
+        ToolApp::Tell(std::string("the ") + kind.name + " layer cannot be made (its pictures did not load)");
         continue;
       }
       Place(manager, kind);

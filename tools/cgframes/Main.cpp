@@ -58,11 +58,8 @@ class CCgFramesFrame : public AppFrame::CAppFrame {
 
   void Main() override {
     G3D::CDirect3DDrawFrame drawFrame;
-    G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-    if (!device) {
-      std::fprintf(stderr, "no Direct3D device\n");
-      return;
-    }
+    G3D::CD3DDevice* device = ToolApp::FrameDevice();
+    if (!device) return;
     CConfigData config;
     config.m_ScreenWidth = m_Options.width;
     config.m_ScreenHeight = m_Options.height;
@@ -111,10 +108,7 @@ class CCgFramesFrame : public AppFrame::CAppFrame {
       drawFrame.EndScene();
       char name[32];
       std::snprintf(name, sizeof name, "/cg-%02d.bmp", frame);
-      if (ToolApp::SaveBackBuffer(device, m_Options.out + name))
-        ++written;
-      else
-        std::fprintf(stderr, "%s not written\n", name);
+      if (ToolApp::SaveBackBuffer(device, m_Options.out + name)) ++written;
       drawFrame.Present();
     }
     std::printf("%d frames of %d x %d written to %s\n", written, m_Options.width, m_Options.height,

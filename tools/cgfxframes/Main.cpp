@@ -36,11 +36,8 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
     // The platform's own current folder is where the data's game paths start.
     if (!ToolApp::EnterFolder(m_Options.data)) return;
     G3D::CDirect3DDrawFrame drawFrame;
-    m_Device = G3D::CD3DDeviceReference::GetDevice();
-    if (!m_Device) {
-      std::fprintf(stderr, "no Direct3D device\n");
-      return;
-    }
+    m_Device = ToolApp::FrameDevice();
+    if (!m_Device) return;
     m_Frame = &drawFrame;
     m_Config.m_ScreenWidth = kWidth;
     m_Config.m_ScreenHeight = kHeight;
@@ -63,7 +60,7 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
     CTalkCgImageMovie movie;
     movie.m_Config = &m_Config;
     if (!movie.Create("mov\\demo.wmv", 1)) {
-      std::fprintf(stderr, "the movie did not load\n");
+      ToolApp::Tell("the demo data's movie cannot be played (it did not load)");
       return;
     }
     movie.BeginInMotion();
@@ -100,7 +97,7 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
     eye.m_Config = &m_Config;
     eye.m_Manager = &manager;
     if (!eye.Load("chara\\eye_blink.txt")) {
-      std::fprintf(stderr, "the eye did not load\n");
+      ToolApp::Tell("the demo data's eye pictures cannot be drawn (they did not load)");
       return;
     }
     eye.SetPosition(kWidth / 2 - 128, 120);
@@ -119,10 +116,7 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
       if (frame % every == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "-%03d.bmp", frame);
-        if (ToolApp::SaveBackBuffer(m_Device, m_Options.out + "/" + stem + name))
-          ++m_Written;
-        else
-          std::fprintf(stderr, "%s%s not written\n", stem.c_str(), name);
+        if (ToolApp::SaveBackBuffer(m_Device, m_Options.out + "/" + stem + name)) ++m_Written;
       }
       m_Frame->Present();
       between();

@@ -39,7 +39,7 @@ std::unique_ptr<CTalkCgImage> ShownLayer(CConfigData& config, CTalkCgImageManage
   auto layer = std::make_unique<CTalkCgImage>();
   layer->m_Config = &config;
   layer->m_Manager = &manager;
-  if (!layer->Load(file, false)) std::fprintf(stderr, "%s not loaded\n", file);
+  if (!layer->Load(file, false)) ToolApp::Tell(std::string(file) + ": cannot be loaded (not in the demo data, or no picture)");
   layer->SetPosition(x, y);
   layer->SetInMotion(0, 0);
   layer->SetOutMotion(0, 0);
@@ -132,7 +132,7 @@ class CChoiceDemoFrame : public AppFrame::CAppFrame {
     {
       CTalkSoundManager sounds(&config);
       auto start = [&sounds](int group, const char* file, int volume, int loopCount) {
-        if (!sounds.Load(group, 0, file)) std::fprintf(stderr, "%s not opened\n", file);
+        if (!sounds.Load(group, 0, file)) ToolApp::Tell(std::string(file) + ": cannot be opened (not in the demo data, or no sound)");
         sounds.SetVolume(group, 0, volume);
         sounds.Play(group, 0, loopCount, 0, 0.0);
       };

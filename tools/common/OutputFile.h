@@ -48,14 +48,33 @@ inline std::string KindRefusal(const fs::path& path, fs::file_status status) {
   return path.string() + ": is " + KindName(status.type()) + ", not a file";
 }
 
-// Why `path` cannot be read as a file (missing, or a folder, FIFO or device; a link to a file is
-// read); "" when it can.
+// "PATH: cannot be read (REASON)" for a path whose status or opening failed with `error`.
+inline std::string UnreadableRefusal(const fs::path& path, std::error_code error) {
+  return path.string() + ": cannot be read (" + (error ? error : std::make_error_code(std::errc::no_such_file_or_directory)).message() + ")";
+}
+
+// Why `path` cannot be read as a file (missing, not to be opened by this user, or a folder, FIFO
+// or device; a link to a file is read); "" when it can.
 inline std::string InputRefusal(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return path.string() + ": cannot be read";
-  if (error) return path.string() + ": " + error.message();
-  return KindRefusal(path, status);
+  if (error || status.type() == fs::file_type::not_found) return UnreadableRefusal(path, error);
+  if (std::string kind = KindRefusal(path, status); !kind.empty()) return kind;
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return UnreadableRefusal(path, std::error_code(errno, std::generic_category()));
+  ::close(file);
+  return "";
+}
+
+// Why `path` cannot be read as a folder (missing, or a file, FIFO or device; a link to a folder
+// is read); "" when it can.
+inline std::string FolderRefusal(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || status.type() == fs::file_type::not_found) return UnreadableRefusal(path, error);
+  if (status.type() == fs::file_type::directory) return "";
+  const char* kind = status.type() == fs::file_type::regular ? "a file" : KindName(status.type());
+  return path.string() + ": is " + kind + ", not a folder";
 }
 
 // Why a written file cannot take the place of `path` (a folder, link, FIFO or device is there);

@@ -68,14 +68,17 @@ inline bool WriteSurfaceBmp(Graphics2D::ISurface* surface, const std::string& fi
 }
 
 // A surface of the device through a system-memory copy into a BMP file, not counted; false with a
-// line on stderr naming the file when it is not written.
+// line on stderr naming the file and why when it is not written.
 inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& fileName) {
   G3D::CD3DSurface source, copy;
-  if (!source.Attach(surface)) return false;
-  const SIZE size = source.GetSize();
-  if (!copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy)) return false;
-  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy)) return false;
-  return WriteSurfaceBmp(&copy, fileName);
+  if (source.Attach(surface)) {
+    const SIZE size = source.GetSize();
+    if (copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy) &&
+        G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy))
+      return WriteSurfaceBmp(&copy, fileName);
+  }
+  Tell(fileName + ": cannot be written (the device's picture could not be copied out of it)");
+  return false;
 }
 
 // A surface of the device into a BMP file, counted as a file asked for.
@@ -96,7 +99,7 @@ inline bool SaveRenderTarget(G3D::CD3DDevice* device, const std::string& fileNam
 // The device of the window's draw frame; null, with a line on stderr, when there is none.
 inline G3D::CD3DDevice* FrameDevice() {
   G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-  if (!device) std::fprintf(stderr, "no Direct3D device\n");
+  if (!device) Tell("no Direct3D device: nothing can be drawn");
   return device;
 }
 

@@ -68,7 +68,7 @@ class CConfigDemoFrame : public AppFrame::CAppFrame {
     for (bool held : {false, true, false}) host.Frame({button, held});
     const bool settings = until([&] { return settled(Frame::ExecuteScene_Config); }, button, false);
     if (!title || !settings) {
-      std::fprintf(stderr, "the settings scene did not open (title %s)\n", title ? "shown" : "not shown");
+      ToolApp::Tell(std::string("the settings scene did not open (title ") + (title ? "shown" : "not shown") + ")");
       return;
     }
     for (int i = 0; i < kSettingsFrames; ++i) {

@@ -157,6 +157,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
 }
 
 std::string DrawnDataRefusal(const std::string& drawn) {
+  if (std::string why = ToolApp::FolderRefusal(drawn); !why.empty()) return why;
   std::error_code error;
   if (std::filesystem::is_regular_file(std::filesystem::path(drawn) / "cfg" / "init.ini", error)) return "";
   return drawn + ": holds no demo data (no cfg/init.ini)";
@@ -165,10 +166,7 @@ std::string DrawnDataRefusal(const std::string& drawn) {
 bool LayOwnFiles(const std::string& own, const std::string& folder, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code failure;
-  if (!fs::is_directory(own, failure)) {
-    error = own + ": not a folder";
-    return false;
-  }
+  if (error = ToolApp::FolderRefusal(own); !error.empty()) return false;
   std::error_code different;
   if (fs::equivalent(own, folder, different)) return true;
   for (fs::recursive_directory_iterator file(own, failure), end; !failure && file != end; file.increment(failure)) {

@@ -206,7 +206,8 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
 // `bg\x.bmp`, in place of a demo file of that name. False, with `error`, when `own` is not a
 // readable folder or a file cannot be copied.
 bool LayOwnFiles(const std::string& own, const std::string& folder, std::string& error);
-// Why `drawn` is not demo data WriteDemoData drew (it has no cfg/init.ini), naming it; "" when it is.
+// Why `drawn` is not demo data WriteDemoData drew (no folder that can be read, or one without
+// cfg/init.ini), naming it; "" when it is.
 std::string DrawnDataRefusal(const std::string& drawn);
 // The game folder from the data `WriteDemoData` wrote: each top folder packed into its
 // "<folder>.pak" (a loose copy of it removed), "cfg" and the movies of "mov" copied loose.

@@ -100,7 +100,7 @@ static int ToolMain(int argc, char** argv) {
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
   const bool captured = VostCaptureWindow(dialog, pixels, width, height);
-  if (!captured) std::fprintf(stderr, "no screenshot: %s\n", VostIsHeadless() ? "no display" : "capture failed");
+  if (!captured) ToolApp::Tell(shotFile + ": cannot be written (" + (VostIsHeadless() ? "no display to capture" : "the capture failed") + ")");
   const bool shot = captured && WriteBmp(shotFile, pixels, width, height);
   DestroyWindow(dialog);
   return shot ? 0 : 1;

@@ -116,7 +116,7 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
     G3D::CTextureMulti picture;
     if (!m_Options.image.empty() && !picture.CreateFromFile(VostProgramPath(m_Options.image), D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false)) {
-      std::fprintf(stderr, "%s not loaded\n", m_Options.image.c_str());
+      ToolApp::Tell(m_Options.image + ": cannot be loaded (not a picture the device reads)");
       g_ImageNotLoaded = true;
     }
     G3D::CTextureText* text = m_Options.text ? MakeTextLine() : nullptr;
@@ -149,8 +149,7 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
       }
       if (overlay) overlay->AddFrameTime();
       if (++frames == m_Options.frameLimit) {
-        if (!m_Options.shot.empty() && !ToolApp::SaveBackBuffer(device, m_Options.shot))
-          std::fprintf(stderr, "%s not written\n", m_Options.shot.c_str());
+        if (!m_Options.shot.empty()) ToolApp::SaveBackBuffer(device, m_Options.shot);
         ForceClose();
       }
       if (!device->IsVSync()) pacing.Wait();
@@ -176,8 +175,8 @@ static int ToolMain(int argc, char** argv) {
                                           {{"--frames", 1, true}, {"--shot", 1}, {"--image", 1}, {"--text"}, {"--overlay"}});
   DemoOptions options;
   options.image = ToolApp::StartedInPath(arguments.Value("--image"));
-  if (!options.image.empty() && !std::ifstream(options.image)) {
-    ToolApp::Tell(arguments.Value("--image") + ": cannot be read");
+  if (const std::string why = options.image.empty() ? "" : ToolApp::InputRefusal(arguments.Value("--image")); !why.empty()) {
+    ToolApp::Tell(why);
     return 1;
   }
   options.shot = ToolApp::OutFile(arguments.Value("--shot"));

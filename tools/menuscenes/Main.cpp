@@ -109,10 +109,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
       drawFrame.EndScene();
       if (frame + 1 == kFrames) {
         const std::string file = m_Options.out + "/" + stem + ".bmp";
-        if (!ToolApp::SaveBackBuffer(device, file)) {
-          std::fprintf(stderr, "%s not written\n", file.c_str());
-          return 0;
-        }
+        if (!ToolApp::SaveBackBuffer(device, file)) return 0;
       }
       drawFrame.Present();
     }

@@ -194,7 +194,7 @@ class CMotionDemo : public AppFrame::CAppFrame {
         if (!m_Options.shots.empty() && frames % m_Options.every == 0) {
           char name[32];
           std::snprintf(name, sizeof(name), "/frame%04lu.bmp", static_cast<unsigned long>(frames));
-          if (!ToolApp::SaveBackBuffer(device, m_Options.shots + name)) std::fprintf(stderr, "%s not written\n", name);
+          ToolApp::SaveBackBuffer(device, m_Options.shots + name);
         }
       }
       if (++frames == m_Options.frameLimit) ForceClose();

@@ -38,7 +38,7 @@ class CMovieFrame : public AppFrame::CAppFrame {
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
     Multimedia::CMovieTexture movie;
     if (!device || !movie.Load(VostProgramPath(m_Movie)) || !movie.Play()) {
-      std::fprintf(stderr, "%s does not play\n", m_Movie.c_str());
+      ToolApp::Tell(m_Movie + (device ? ": cannot be played (not a movie the player reads)" : ": cannot be played (no Direct3D device)"));
       m_Failed = true;
       ForceClose();
     }
@@ -62,8 +62,7 @@ class CMovieFrame : public AppFrame::CAppFrame {
       }
       if (shot < std::size(kShotTimes) && position >= kShotTimes[shot]) {
         const std::string name = m_Shots + "-" + std::to_string(++shot) + ".bmp";
-        if (!ToolApp::SaveBackBuffer(device, name)) std::fprintf(stderr, "%s not written\n", name.c_str());
-        std::printf("%s at %.3f s\n", name.c_str(), position);
+        if (ToolApp::SaveBackBuffer(device, name)) std::printf("%s at %.3f s\n", name.c_str(), position);
       }
       if (movie.IsEnded() || shot == std::size(kShotTimes)) ForceClose();
       pacing.Wait();

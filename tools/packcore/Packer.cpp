@@ -194,7 +194,7 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files, co
   files.clear();
   PackResult result;
   std::error_code error;
-  if (!fs::is_directory(folder, error)) return Failure(folder.string() + " is not a folder");
+  if (const std::string why = ToolApp::FolderRefusal(folder); !why.empty()) return Failure(why);
   const fs::path root = fs::canonical(folder, error);
   std::vector<fs::path> paths;
   // Links to folders are not entered: each is named as left out.
@@ -256,8 +256,12 @@ PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   std::string target;
   std::error_code error;
   fs::create_directories(folder, error);
-  if (!PlatformPath(folder, target) || !fs::is_directory(folder, error))
-    return Failure("cannot write into " + folder.string());
+  std::error_code kind;
+  if (error || !fs::is_directory(folder, kind)) {
+    const std::string why = error ? error.message() : std::string("it is ") + ToolApp::KindName(fs::status(folder, kind).type());
+    return Failure(folder.string() + ": the folder cannot be made (" + why + ")");
+  }
+  if (!PlatformPath(folder, target)) return Failure(folder.string() + ": cannot be written into (no full path for it)");
   // Every entry that can be written is: each one that cannot is named with the reason.
   std::set<std::string> written;
   size_t failed = 0;

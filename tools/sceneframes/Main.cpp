@@ -100,11 +100,8 @@ class CSceneFramesFrame : public AppFrame::CAppFrame {
 
   void Main() override {
     G3D::CDirect3DDrawFrame drawFrame;
-    G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-    if (!device) {
-      std::fprintf(stderr, "no Direct3D device\n");
-      return;
-    }
+    G3D::CD3DDevice* device = ToolApp::FrameDevice();
+    if (!device) return;
     int written = 0;
     {
       CSceneFactory factory(m_Options);
@@ -123,11 +120,7 @@ class CSceneFramesFrame : public AppFrame::CAppFrame {
         drawFrame.EndScene();
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%02d.bmp", frame);
-        if (ToolApp::SaveBackBuffer(device, m_Options.out + name)) {
-          ++written;
-        } else {
-          std::fprintf(stderr, "%s not written\n", name);
-        }
+        if (ToolApp::SaveBackBuffer(device, m_Options.out + name)) ++written;
         drawFrame.Present();
       }
     }

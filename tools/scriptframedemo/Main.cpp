@@ -24,7 +24,6 @@
 #include "tools/gamehost/DemoFrameHost.h"
 
 #include "platform/win32/gdi/FontFace.h"
-#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
 #include "sdk/gameframewithscript/Squirrel.h"
@@ -34,7 +33,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -118,18 +116,39 @@ std::string ScriptPlaceOf(const std::string& line) {
   return line.substr(file + 4, row - file - 4) + ":" + std::to_string(number);
 }
 
-// What the scripts print, on the standard output in UTF-8 (the frame's lines are Shift-JIS), the
-// scene of one's own named as on the command line; the reports placed at a script line on stderr
-// too. The first script error the frame reports is kept as "file:line(:column): message", a
-// runtime error placed in the innermost script function of its call stack.
+// A line of the frame as a person reads it: the file it names where the frame places a report
+// (a call stack's "*FUNCTION [F()] FILE line [L]", a compile error's "FILE line = (L) column = (C)
+// : error ...", a report's "FILE:L: ...") as its path on disk, the rest turned from Shift-JIS.
+// The separators searched for hold no byte that is the second of a Shift-JIS character.
+std::string PersonLine(const std::string& shiftJis) {
+  constexpr size_t npos = std::string::npos;
+  size_t from = 0, to = shiftJis.find(" line = (");
+  if (shiftJis.rfind("*FUNCTION [", 0) == 0) {
+    const size_t name = shiftJis.find("()] ");
+    from = name == npos ? npos : name + 4;
+    to = shiftJis.rfind(" line [");
+  } else if (to == npos) {
+    to = ToolApp::PlaceEnd(shiftJis);
+  }
+  const auto text = [](const std::string& part) { return vost::gdi::ShiftJisToUtf8(part.c_str()); };
+  if (from == npos || to == npos || to < from) return text(shiftJis);
+  return text(shiftJis.substr(0, from)) + ToolApp::DiskPathOfShown(shiftJis.substr(from, to - from)) +
+         text(shiftJis.substr(to));
+}
+
+// What the scripts print, on the standard output in UTF-8 (the frame's lines are Shift-JIS, the
+// files they name the disk's bytes), the scene of one's own named as on the command line (the
+// frame shows it so); the reports placed at a script line on stderr too. The first script error
+// the frame reports is kept as "file:line(:column): message", a runtime error placed in the
+// innermost script function of its call stack.
 class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSink {
  public:
   void Output(const char* shiftJis) override {
-    const std::string text = _Named(vost::gdi::ShiftJisToUtf8(shiftJis));
-    std::printf("%s\n", text.c_str());
+    const size_t breaks = std::strspn(shiftJis, "\n");
+    const std::string line = PersonLine(shiftJis + breaks);
+    std::printf("%s%s\n", std::string(breaks, '\n').c_str(), line.c_str());
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_Error.empty()) return;
-    const std::string line = text.c_str() + std::strspn(text.c_str(), "\n");
     if (IsReadError(line)) {
       m_Error = line;
     } else if (IsPlacedReport(line)) {
@@ -150,23 +169,6 @@ class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSi
   }
 
  private:
-  // The scene's path, as the frame reads it or as a person reads it, given as on the command line;
-  // the files it includes beside it named beside it so.
-  static std::string _Named(std::string line) {
-    const Request& request = TheRequest();
-    if (request.sceneFile.empty()) return line;
-    const std::string readable = vost::gdi::ShiftJisToUtf8(VostReadablePath(request.sceneFile).c_str());
-    _ReplaceAll(line, request.sceneFile, request.scene);
-    _ReplaceAll(line, readable, request.scene);
-    const auto folder = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
-    _ReplaceAll(line, folder(readable), folder(request.scene));
-    return line;
-  }
-  static void _ReplaceAll(std::string& line, const std::string& from, const std::string& to) {
-    for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
-      line.replace(at, from.size(), to);
-  }
-
   std::mutex m_Lock;
   std::string m_Error, m_Runtime;
 };
@@ -277,16 +279,19 @@ class CDemoFrame : public AppFrame::CAppFrame {
 };
 
 
-// The scene of one's own as the frame reads it: its full path on the frame's drive; false, with
-// a line on stderr, when it cannot be read.
+// The scene of one's own as the frame reads it: its full path on the frame's drive, shown in the
+// frame's messages as the command line named it; false, with a line on stderr, when it cannot be
+// read.
 bool FindScene(Request& request) {
   std::error_code error;
   const fs::path path = fs::absolute(request.scene, error);
-  if (error || !fs::is_regular_file(path, error) || !std::ifstream(path)) {
-    ToolApp::Tell(request.scene + ": cannot be read");
+  if (const std::string why = error ? ToolApp::UnreadableRefusal(request.scene, error) : ToolApp::InputRefusal(request.scene);
+      !why.empty()) {
+    ToolApp::Tell(why);
     return false;
   }
   request.sceneFile = VostProgramPath(path.string());
+  VostGameSDK4th::GameBase::CSquirrel::ShowScriptAs(request.sceneFile, VostProgramPath(request.scene));
   return true;
 }
 
@@ -336,8 +341,8 @@ static int ToolMain(int argc, char** argv) {
   const bool outWasThere = fs::exists(fs::absolute(arguments.Plain(0)));
   // A scene or a folder that cannot be read leaves no OUT behind.
   if (!request.scene.empty() && !FindScene(request)) return 1;
-  if (!ownFiles.empty() && !fs::is_directory(ownFiles)) {
-    ToolApp::Tell(arguments.Value("--files") + ": not a folder");
+  if (const std::string why = ownFiles.empty() ? "" : ToolApp::FolderRefusal(arguments.Value("--files")); !why.empty()) {
+    ToolApp::Tell(why);
     return 1;
   }
   if (const std::string refusal = drawn.empty() ? "" : DemoData::DrawnDataRefusal(drawn); !refusal.empty()) {

@@ -6,6 +6,7 @@
 #include "platform/squirrel/ScriptHost.h"
 #include "platform/win32/kernel/DiskPath.h"
 #include "sdk/base/file/JoinedScript.h"
+#include "tools/common/ProgramPaths.h"
 #include "tools/common/ToolArguments.h"
 
 #include <algorithm>
@@ -74,10 +75,14 @@ bool Run(const std::filesystem::path& path, const std::string& name) {
   const bool joined = !error && File::ReadJoinedScript(VostProgramPath(full.string()), script, VostProgramPath(name),
                                                        File::Utf8Mark::kSkipped);
   // A message begins with the file it is about.
-  script.error = VostDiskPath(script.error);
-  for (vost::squirrel::SourcePart& part : script.parts) part.file = VostDiskPath(part.file);
+  const size_t place = ToolApp::PlaceEnd(script.error);
+  script.error = place == std::string::npos ? VostDiskPath(script.error)
+                                            : ToolApp::DiskPathOfShown(script.error.substr(0, place)) +
+                                                  VostDiskPath(script.error.substr(place));
+  for (vost::squirrel::SourcePart& part : script.parts) part.file = ToolApp::DiskPathOfShown(part.file);
   if (!joined && script.error.empty()) {
-    std::cerr << path.string() << ": cannot be read\n";
+    const std::string why = ToolApp::InputRefusal(path);
+    ToolApp::Tell(why.empty() ? path.string() + ": cannot be read (the file layer could not read it)" : why);
     return false;
   }
   if (std::string written; !script.includes && ReadFile(full, written))
@@ -96,7 +101,7 @@ int Check(const std::filesystem::path& folder) {
     if (e.path().extension() == ".nut") scripts.push_back(e.path());
   std::sort(scripts.begin(), scripts.end());
   if (scripts.empty()) {
-    std::cerr << folder.string() << ": no .nut scripts to check\n";
+    ToolApp::Tell(folder.string() + ": no .nut scripts to check");
     return 1;
   }
   int failures = 0;
@@ -104,8 +109,8 @@ int Check(const std::filesystem::path& folder) {
     std::string expected, actual;
     std::filesystem::path outFile = script;
     outFile.replace_extension(".out");
-    if (!ReadFile(outFile, expected)) {
-      std::cerr << outFile.string() << ": cannot read the expected output\n";
+    if (const std::string why = ToolApp::InputRefusal(outFile); !why.empty() || !ReadFile(outFile, expected)) {
+      ToolApp::Tell(why.empty() ? outFile.string() + ": cannot be read (the expected output)" : why);
       ++failures;
       continue;
     }
@@ -132,16 +137,14 @@ static int ToolMain(int argc, char** argv) {
     if (arguments.Plain(0).empty()) arguments.Refuse("give FILE.nut or --check FOLDER");
     const std::string file = arguments.Plain(0);
     if (const std::string why = ToolApp::InputRefusal(file); !why.empty()) {
-      std::cerr << why << "\n";
+      ToolApp::Tell(why);
       return 1;
     }
     return Run(file, file) ? 0 : 1;
   }
   if (!arguments.Plain(0).empty())
     arguments.Refuse("\"" + arguments.Plain(0) + "\" is one word too many (--check runs the scripts of its FOLDER)");
-  std::error_code error;
-  if (!std::filesystem::is_directory(arguments.Value("--check"), error))
-    arguments.Refuse(arguments.Value("--check") + ": not a folder");
+  if (const std::string why = ToolApp::FolderRefusal(arguments.Value("--check")); !why.empty()) arguments.Refuse(why);
   return Check(arguments.Value("--check"));
 }
 

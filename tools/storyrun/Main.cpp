@@ -78,7 +78,7 @@ class CPlayedStory : public ToolApp::CWrappedScene {
     std::string why;
     const auto write = [&story](const std::string& path) { return story.SaveSmallImage(VostProgramPath(path)); };
     if (ToolApp::WriteOutput(g_Out + "/thumbnail.bmp", write, why)) return true;
-    std::fprintf(stderr, "%s\n", why.c_str());
+    ToolApp::Tell(why);
     return false;
   }
   GameLibrary::CTalkManager* _Talk() { return _Game().m_pTalkManager; }

@@ -124,7 +124,7 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
     }
     debugWindow->SetWindowSink(nullptr);
     if (!played) {
-      std::fprintf(stderr, "%s could not be played\n", script);
+      ToolApp::Tell(std::string(script) + ": cannot be played (the talk scene did not start it)");
       return;
     }
     std::printf("%d frames of %d x %d written to %s\n", m_Written, kWidth, kHeight, m_Options.out.c_str());
@@ -143,7 +143,7 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
       out.write(reinterpret_cast<const char*>(g_UserScript.data()), std::streamsize(g_UserScript.size()));
       if (!out) error = std::make_error_code(std::errc::io_error);
     }
-    if (error) std::fprintf(stderr, "the script could not be placed in the data folder\n");
+    if (error) ToolApp::Tell("the script cannot be placed in the data folder (" + error.message() + ")");
     return !error;
   }
 
@@ -224,8 +224,8 @@ constexpr char kUsage[] =
 static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}, {"--files", 1}});
   const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
-  if (!ownFiles.empty() && !std::filesystem::is_directory(ownFiles)) {
-    ToolApp::Tell(arguments.Value("--files") + ": not a folder");
+  if (const std::string why = ownFiles.empty() ? "" : ToolApp::FolderRefusal(arguments.Value("--files")); !why.empty()) {
+    ToolApp::Tell(why);
     return 1;
   }
   if (arguments.Has("--script")) {
@@ -236,7 +236,7 @@ static int ToolMain(int argc, char** argv) {
         VostGameSDK4th::Tools::LoadTalkScriptFile(g_UserScriptName, g_UserScript, message, &g_UserScriptLines, &warnings);
     for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (!loaded) {
-      std::fprintf(stderr, "%s\n", message.c_str());
+      ToolApp::Tell(message);
       return 1;
     }
   }

@@ -37,7 +37,7 @@ route=$root/game/scene/StoryRoute.cpp
 questions=$(awk '/^## Questions/ { on = 1; next } on && /^## / { exit } on { print }' "$page")
 rows=$(awk '/^ *```/ { if (inside) exit; inside = 1; next } inside && !/was / { print }' <<<"$questions")
 [ -n "$rows" ] || fail "the Questions walkthrough shows no route rows"
-files=$(grep -oE 'VELM_[A-Za-z0-9_]+\.txt' <<<"$questions" | sort -u)
+files=$(grep -oE 'VELM_[A-Za-z0-9_]+\.txt' <<<"$questions" | LC_ALL=C sort -u)
 [ -n "$files" ] || fail "the Questions walkthrough names no script file"
 for file in $files; do
   name=${file#VELM_}
@@ -51,7 +51,7 @@ for position in $(grep -oE 't\.(Add|ChoicePair)\([0-9]+' <<<"$rows" | grep -oE '
     ! grep -qE "\b$used\b" "$route" || fail "Questions: position $used is used by the route already"
   done
 done
-for flag in $(grep -oE '\bS\([0-9]+' <<<"$rows" | grep -oE '[0-9]+$' | sort -u); do
+for flag in $(grep -oE '\bS\([0-9]+' <<<"$rows" | grep -oE '[0-9]+$' | LC_ALL=C sort -u); do
   ! grep -qE "\bS\($flag," "$route" || fail "Questions: flag $flag is set by the route already"
 done
 count=$(sed -n 's/.*kChoicePictureCount = \([0-9]*\);.*/\1/p' "$root/tools/demodata/DemoData.h")

@@ -68,7 +68,7 @@ unwhole_files() { # top
   local top=$1 file size said
   while IFS= read -r -d '' file; do
     size=$(stat -c %s "$file")
-    case ${file##*/} in .~*) echo "a temporary ${file##*/} left"; return ;; esac
+    case ${file##*/} in .~* | '~vost'*) echo "a temporary ${file##*/} left"; return ;; esac
     [ "$size" -gt 0 ] || { echo "${file#"$scratch/"} is empty"; return; }
     if [[ $file == *.bmp ]]; then
       said=$(od -An -tu4 -j2 -N4 "$file" | tr -d ' ')
@@ -85,7 +85,7 @@ run() { # row program kind first place expected arguments...
   local folder="$scratch/run" words=() problem=""
   rm -rf "$folder" "$scratch/home" && mkdir -p "$folder" && cp -r "$inputs"/. "$folder"/
   local before
-  before=$(cd "$folder" && find . -mindepth 1 -maxdepth 1 | sort)
+  before=$(cd "$folder" && find . -mindepth 1 -maxdepth 1 | LC_ALL=C sort)
   if [ -n "${copied[$row]:-}" ]; then mkdir -p "$place" && cp "$inputs/${copied[$row]}" "$place/"; fi
   [ "$kind" = entry ] && mkdir -p "$place" && printf 'stored\n' >"$place/${place##*/}.txt"
   for word in "$@"; do words+=("${word//@/$place}"); done
@@ -93,7 +93,7 @@ run() { # row program kind first place expected arguments...
   local code=$?
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
   local added
-  added=$(cd "$folder" && find . -mindepth 1 -maxdepth 1 | sort | comm -13 <(echo "$before") - | tr '\n' ' ')
+  added=$(cd "$folder" && find . -mindepth 1 -maxdepth 1 | LC_ALL=C sort | LC_ALL=C comm -13 <(echo "$before") - | tr '\n' ' ')
   if [ "$expected" -ne 0 ]; then
     grep -qF "${place##*/}" "$scratch/stderr" || problem+="${problem:+; }stderr does not name ${place##*/}"
     [ "$kind" != entry ] || [ ! -e "$folder/out.pak" ] || problem+="${problem:+; }out.pak written"

@@ -4,14 +4,16 @@
 # or a FIFO where its folder goes, a link or a folder where one of the files it writes into its
 # folder goes, a place it may not write, and a folder or FIFO where a file it reads should be are
 # refused with exit 1, naming the place, which is left as it was (a link's file unchanged, nothing
-# beside it, nothing else written); a missing folder is made and the output written there.
+# beside it, nothing else written); a missing folder is made and the output written there. A
+# file or folder it reads that is missing, or that is not what it reads, is refused so too. Each
+# refusal begins with the program's name and gives the reason after the place.
 #   output_places.sh NAME=PROGRAM...     the programs of the table this build made
 set -u
 
 # name (the program's, then "-" and anything): "KIND ARGUMENTS", @ standing for the place: KIND
 # `file` for a file the program writes, `folder` for a folder it writes into, `folder-refused` for
 # one whose full run is left to the program's own tests (the refusals alone run here), `input` for
-# a file it reads.
+# a file it reads, `input-folder` for a folder it reads.
 declare -A writes=(
   [vosttalk]='file asm a.txt @'
   [vosttalk-dis]='file dis a.bin @'
@@ -28,6 +30,15 @@ declare -A writes=(
   [vostpack-input]='input file @ out.pak'
   [sqrun]='input @'
   [movieframes-movie]='input --movie @'
+  [vosttalk-script]='input dis @ out.txt'
+  [drawframe-image]='input --frames 2 --image @'
+  [scriptframedemo-scene]='input out --scene @'
+  [talkframes-script]='input out --script @'
+  [scriptframedemo-files]='input-folder out --files @'
+  [scriptframedemo-data]='input-folder out --data @'
+  [talkframes-files]='input-folder out --files @'
+  [demopreview-data]='input-folder @ out'
+  [vostpack-source]='input-folder dir @ out.pak'
   [demopreview]='folder pictures @'
   [transframes]='folder @ --only Trans_Fade'
   [sceneframes]='folder @'
@@ -93,19 +104,29 @@ run() { # name program kind how arguments...
     file) printf 'kept\n' >"$place" ;;
     link) printf 'kept\n' >"$folder/victim" && ln -s victim "$place" ;;
     fifo) mkfifo "$place" ;;
+    absent) ;;
     unwritable) place="$readonly_folder/place" ;;
     missing) place="$folder/new/sub/place"; expected=0 ;;
   esac
   # The movie's format is chosen by its name.
   [ "$name" = movieframes ] && [ "$how" = missing ] && place+=.avi
   local before
-  before=$(cd "$folder" && find . | sort)
+  before=$(cd "$folder" && find . | LC_ALL=C sort)
   for word in "$@"; do words+=("${word//@/$place}"); done
   (cd "$folder" && timeout 300 "$program" "${words[@]}" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null)
   local code=$? problem=""
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
   if [ "$expected" -eq 1 ]; then
-    grep -qF "${named#"$folder/"}" "$scratch/stderr" || problem+="${problem:+; }stderr does not name the place"
+    local told
+    told=$(grep -F "${named#"$folder/"}" "$scratch/stderr" | head -1)
+    if [ -z "$told" ]; then
+      problem+="${problem:+; }stderr does not name the place"
+    else
+      [[ $told == "${program##*/}: "* ]] || problem+="${problem:+; }the refusal does not begin with ${program##*/}:"
+      case $told in *"cannot be read" | *"cannot be written" | *" not written" | *" not loaded" | *"${named#"$folder/"}")
+        problem+="${problem:+; }the refusal gives no reason" ;;
+      esac
+    fi
     case $how in
       same) cmp -s "$place" "$inputs/${reads[$name]}" || problem+="${problem:+; }the file read was changed" ;;
       link-inside) [ -L "$named" ] && [ "$(cat "$folder/victim")" = kept ] || problem+="${problem:+; }the link or its file was changed" ;;
@@ -116,16 +137,16 @@ run() { # name program kind how arguments...
       fifo) [ -p "$place" ] || problem+="${problem:+; }the FIFO was replaced" ;;
     esac
     local left
-    left=$(cd "$folder" && find . -name '.~*' | head -3)
+    left=$(cd "$folder" && find . \( -name '.~*' -o -name '~vost*' \) | head -3)
     [ -z "$left" ] || problem+="${problem:+; }left $left"
-    [ "$kind" != input ] || [ "$(cd "$folder" && find . | sort)" = "$before" ] ||
-      problem+="${problem:+; }wrote $(cd "$folder" && find . | sort | comm -13 <(echo "$before") - | head -3 | tr '\n' ' ')"
+    [[ $kind != input* ]] || [ "$(cd "$folder" && find . | LC_ALL=C sort)" = "$before" ] ||
+      problem+="${problem:+; }wrote $(cd "$folder" && find . | LC_ALL=C sort | LC_ALL=C comm -13 <(echo "$before") - | head -3 | tr '\n' ' ')"
   elif [ "$kind" = file ]; then
     [ -f "$place" ] && [ -s "$place" ] || problem+="${problem:+; }nothing written to new/sub"
   else
     [ -n "$(ls -A "$place" 2>/dev/null)" ] || problem+="${problem:+; }nothing written to new/sub"
     # A file it writes there, for the rows that put something in its way.
-    inner=$(cd "$place" 2>/dev/null && find . -type f ! -name '.~*' | sort | head -1)
+    inner=$(cd "$place" 2>/dev/null && find . -type f ! -name '.~*' | LC_ALL=C sort | head -1)
     inner=${inner#./}
   fi
   if [ -n "$problem" ]; then
@@ -143,7 +164,9 @@ for pair in "$@"; do
     read -ra words <<<"$arguments"
     checked=$((checked + 1))
     if [ "$kind" = input ]; then
-      places=(folder fifo)
+      places=(folder fifo absent)
+    elif [ "$kind" = input-folder ]; then
+      places=(file fifo absent)
     elif [ "$kind" = file ]; then
       places=(folder link fifo missing)
       [ -n "${reads[$name]+set}" ] && places+=(same)
@@ -152,7 +175,7 @@ for pair in "$@"; do
       inner=""
       [ "$kind" = folder ] && places+=(missing)
     fi
-    [ -n "$readonly_folder" ] && [ "$kind" != input ] && places+=(unwritable)
+    [ -n "$readonly_folder" ] && [[ $kind != input* ]] && places+=(unwritable)
     for how in "${places[@]}"; do run "$name" "$program" "${kind%-refused}" "$how" "${words[@]}"; done
     # Set by the run into a missing folder: a file the program writes into its folder.
     if [ "$kind" = folder ] && [ -n "$inner" ]; then

@@ -63,7 +63,7 @@ done
 # A game folder laid out again: the loose copies an older layout left of the data beside an
 # archive go, a writer's own loose files there (a talk compiled into scr/) stay.
 expect 0 "makedemodata --game" "$makedemodata" data --game game
-copy=$(cd "$scratch/data/scr" && ls | head -1)
+copy=$(cd "$scratch/data/scr" && LC_ALL=C ls | head -1)
 mkdir -p "$scratch/game/scr" && cp "$scratch/data/scr/$copy" "$scratch/game/scr/" && printf 'mine' >"$scratch/game/scr/mine.txt"
 expect 0 "makedemodata --game again" "$makedemodata" data --game game
 [ "$(cat "$scratch/game/scr/mine.txt" 2>/dev/null)" = mine ] || { echo "FAIL: the writer's game/scr/mine.txt was removed"; failures=$((failures + 1)); }
@@ -81,23 +81,45 @@ expect 1 "transframes with a link where rule.bmp goes" "$transframes" rule --onl
 grep -q '^transframes: .*rule/rule.bmp: is a link, not a file$' "$scratch/log" && [ -L "$scratch/rule/rule.bmp" ] &&
   [ "$(cat "$scratch/rule-victim")" = kept ] || { echo "FAIL: transframes wrote through a link at rule/rule.bmp"; failures=$((failures + 1)); }
 # SIGTERM in the middle of a write (an archive of incompressible bytes takes a while to pack) ends
-# the program by that signal, with its temporary removed and the earlier archive as it was. The
-# signal is sent once the temporary is there, so the write has begun.
+# the program by that signal, with its temporaries removed and the earlier archive as it was. The
+# signal is sent once the temporary named by `pattern` is there: the tools' own, so the write has
+# begun, or the framework's, which it makes beside that one while it writes the archive into it
+# (a short while: a run that ended before it was seen is started again, a few times).
 mkdir -p "$scratch/large" && head -c 24M /dev/urandom >"$scratch/large/noise.bin" && printf 'old' >"$scratch/large.pak"
 shopt -s nullglob
-(cd "$scratch" && exec "$vostpack" dir large large.pak >/dev/null 2>&1) &
-packer=$!
 # Running, not ended (an ended process stays, a zombie, until it is waited for).
 running() { local pid comm state; read -r pid comm state _ <"/proc/$1/stat" 2>/dev/null && [ "$state" != Z ]; }
-temporaries=()
-while [ ${#temporaries[@]} -eq 0 ] && running "$packer"; do temporaries=("$scratch"/.~*); done
-kill -TERM "$packer" 2>/dev/null
-wait "$packer"
+interrupted_pack() { # pattern
+  local pattern=$1 attempt packer code seen=() left=()
+  for attempt in 1 2 3 4 5; do
+    (cd "$scratch" && exec "$vostpack" dir large large.pak >/dev/null 2>&1) &
+    packer=$!
+    seen=()
+    while [ ${#seen[@]} -eq 0 ] && running "$packer"; do seen=("$scratch"/$pattern); done
+    kill -TERM "$packer" 2>/dev/null
+    wait "$packer"
+    code=$?
+    [ ${#seen[@]} -eq 0 ] && [ "$code" -eq 0 ] && printf 'old' >"$scratch/large.pak" && continue
+    break
+  done
+  left=("$scratch"/.~* "$scratch"/~vost*)
+  [ ${#seen[@]} -gt 0 ] && [ "$code" -eq 143 ] && [ ${#left[@]} -eq 0 ] && [ "$(cat "$scratch/large.pak")" = old ] ||
+    { echo "FAIL: SIGTERM while vostpack wrote, once $pattern was there: exit $code, seen: ${#seen[@]}, left: ${left[*]}"; failures=$((failures + 1)); }
+}
+interrupted_pack '.~*'
+interrupted_pack '~vost*'
+# A run that ended outright in the middle of the framework's write (past a file size limit, whose
+# signal no tool hears) leaves both temporaries; the next run that writes the archive removes them.
+# (The shell's own word of that signal silenced with the rest.)
+{ (cd "$scratch" && ulimit -f 1024 && exec "$vostpack" dir large large.pak >/dev/null 2>&1); } 2>/dev/null
 code=$?
 left=("$scratch"/.~* "$scratch"/~vost*)
+printf 'a\n' >"$scratch/large/noise.bin"
+(cd "$scratch" && exec "$vostpack" dir large large.pak >/dev/null 2>&1)
+after=("$scratch"/.~* "$scratch"/~vost*)
+[ "$code" -gt 128 ] && [ ${#left[@]} -eq 2 ] && [ ${#after[@]} -eq 0 ] && [ "$(head -c 4 "$scratch/large.pak")" != old ] ||
+  { echo "FAIL: the temporaries of a killed vostpack (exit $code, left: ${left[*]}) were not removed by the next run: ${after[*]}"; failures=$((failures + 1)); }
 shopt -u nullglob
-[ ${#temporaries[@]} -gt 0 ] && [ "$code" -eq 143 ] && [ ${#left[@]} -eq 0 ] && [ "$(cat "$scratch/large.pak")" = old ] ||
-  { echo "FAIL: SIGTERM while vostpack wrote: exit $code, temporary seen: ${#temporaries[@]}, left: ${left[*]}"; failures=$((failures + 1)); }
 rm -rf "$scratch/large" "$scratch/large.pak"
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -36,14 +36,18 @@ std::string TemporaryNameBeside(const std::string& path) {
 // A name WriteFileReplacing gives, read back, and not of this process.
 bool IsOtherWritersTemporary(const char* name) {
   unsigned long process = 0;
-  unsigned count = 0;
-  if (std::sscanf(name, "~vost%lx-%x", &process, &count) != 2) return false;
-  char again[48];
-  std::snprintf(again, sizeof again, kTemporaryName, process, count);
-  return std::strcmp(again, name) == 0 && process != GetCurrentProcessId();
+  return ReadTemporaryFileName(name, process) && process != GetCurrentProcessId();
 }
 
 }  // namespace
+
+bool ReadTemporaryFileName(const std::string& name, unsigned long& process) {
+  unsigned count = 0;
+  if (std::sscanf(name.c_str(), "~vost%lx-%x", &process, &count) != 2) return false;
+  char again[48];
+  std::snprintf(again, sizeof again, kTemporaryName, process, count);
+  return name == again;
+}
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {
   const std::string prefix = WithSeparator(folder);

@@ -12,6 +12,10 @@ namespace VostGameSDK4th::Base::File {
 // last error says why.
 bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size);
 
+// The process whose WriteFileReplacing made the temporary file `name` (a name alone, without
+// its folder); false for any other name.
+bool ReadTemporaryFileName(const std::string& name, unsigned long& process);
+
 // Deletes the temporary files that writers of other processes left in the folder when they were
 // killed mid-write (the names WriteFileReplacing gives, of a process id not this one's); other
 // files stay. Only for a folder no other running process writes into.

@@ -13,9 +13,8 @@ static int ToolMain(int argc, char** argv) {
       argc, argv,
       "usage: demopreview DATA OUT\nWrites a preview of every picture of the demo data DATA into OUT.\n", 2, 2, {});
   std::string error;
-  std::error_code kind;
-  if (!std::filesystem::is_directory(arguments.Plain(0), kind)) {
-    ToolApp::Tell(arguments.Plain(0) + ": not a folder");
+  if (const std::string why = ToolApp::FolderRefusal(arguments.Plain(0)); !why.empty()) {
+    ToolApp::Tell(why);
     return 1;
   }
   // OUT is named, with the reason, when it cannot be made, before any preview is drawn.

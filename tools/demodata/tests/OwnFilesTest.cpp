@@ -66,7 +66,7 @@ TEST_F(OwnFilesTest, ALinkFolderOrFifoWhereAFileGoesIsRefusedUntouched) {
 TEST_F(OwnFilesTest, AMissingOwnFolderIsNamed) {
   std::string error;
   EXPECT_FALSE(LayOwnFiles(Disk("nowhere").string(), Disk("data").string(), error));
-  EXPECT_EQ(error, Disk("nowhere").string() + ": not a folder");
+  EXPECT_EQ(error, Disk("nowhere").string() + ": cannot be read (No such file or directory)");
 }
 
 }  // namespace

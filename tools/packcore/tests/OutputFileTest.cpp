@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -115,23 +116,58 @@ TEST_F(OutputFileTest, AnEmptyFileTakesNoTargetsPlaceUnlessAskedFor) {
   EXPECT_EQ("", Get(place));
 }
 
-// A file of the same bytes is kept as it was (its time too), so nothing built from it is redone.
+// The name the framework's writer gives its temporary in the process `pid`.
+std::string FrameworkTemporaryName(pid_t pid, unsigned count) {
+  char name[48];
+  std::snprintf(name, sizeof name, "~vost%lx-%x.tmp", static_cast<unsigned long>(pid), count);
+  return name;
+}
+
 // A temporary that a process which has ended left beside a target goes when the target is written
-// again; one of a running process, and one of another target, stay.
+// again; one of a running process, and one of another target, stay. The framework's writer names
+// its temporary after no target: one of an ended process goes when any file of its folder is
+// written, one of a running process stays.
 TEST_F(OutputFileTest, TemporariesOfEndedProcessesGoWhenTheirTargetIsWritten) {
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ASSERT_EQ(ended, ::waitpid(ended, nullptr, 0));
-  const fs::path stale = root / (".~" + std::to_string(ended) + "-0-out.bin");
-  const fs::path live = root / (".~" + std::to_string(getppid()) + "-0-out.bin");
-  const fs::path other = root / (".~" + std::to_string(ended) + "-1-other.bin");
-  for (const fs::path& path : {stale, live, other}) Put(path, "half");
+  struct Left {
+    fs::path path;
+    bool goes;
+  };
+  const Left left[] = {
+      {root / (".~" + std::to_string(ended) + "-0-out.bin"), true},
+      {root / (".~" + std::to_string(getppid()) + "-0-out.bin"), false},
+      {root / (".~" + std::to_string(ended) + "-1-other.bin"), false},
+      {root / FrameworkTemporaryName(ended, 0x1f), true},
+      {root / FrameworkTemporaryName(getppid(), 0), false},
+  };
+  for (const Left& file : left) Put(file.path, "half");
   std::string why;
   ASSERT_TRUE(WriteOutputBytes(root / "out.bin", "new", why)) << why;
-  EXPECT_FALSE(fs::exists(stale));
-  EXPECT_TRUE(fs::exists(live));
-  EXPECT_TRUE(fs::exists(other));
+  for (const Left& file : left) EXPECT_EQ(!file.goes, fs::exists(file.path)) << file.path;
 }
+
+// What the signal that ends a run does while it writes: the writer's temporary goes, and with it
+// the one the framework's writer makes beside it while it writes a picture or an archive into
+// it; another process's stays.
+TEST_F(OutputFileTest, EndingMidWriteRemovesTheTemporariesOfBothWriters) {
+  const fs::path others = root / FrameworkTemporaryName(getppid(), 0);
+  Put(others, "theirs");
+  std::string why;
+  const auto interrupted = [this](const std::string& path) {
+    Put(path, "half");
+    Put(root / FrameworkTemporaryName(getpid(), 7), "inner");
+    EXPECT_EQ(3u, Entries());
+    CLiveTemporaries::Get().RemoveAll();
+    return false;
+  };
+  EXPECT_FALSE(WriteOutput(root / "out.bin", interrupted, why));
+  EXPECT_EQ(1u, Entries());
+  EXPECT_TRUE(fs::exists(others));
+}
+
+// A file of the same bytes is kept as it was (its time too), so nothing built from it is redone.
 
 TEST_F(OutputFileTest, SameBytesAreKeptWhenAsked) {
   const fs::path place = root / "out.bin";
@@ -155,7 +191,7 @@ TEST_F(OutputFileTest, OnlyAPlainFileIsRead) {
   EXPECT_EQ("", InputRefusal(root / "link"));
   EXPECT_EQ((root / "folder").string() + ": is a folder, not a file", InputRefusal(root / "folder"));
   EXPECT_EQ((root / "fifo").string() + ": is a FIFO, not a file", InputRefusal(root / "fifo"));
-  EXPECT_EQ((root / "none").string() + ": cannot be read", InputRefusal(root / "none"));
+  EXPECT_EQ((root / "none").string() + ": cannot be read (No such file or directory)", InputRefusal(root / "none"));
 }
 
 int Throws(int, char**) { throw std::runtime_error("boom"); }

@@ -65,7 +65,7 @@ void EndGame(HANDLE game) {
   if (!game || WaitForSingleObject(game, 0) == WAIT_OBJECT_0) return;
   TerminateProcess(game, 1);
   WaitForSingleObject(game, 5000);
-  std::cerr << "the game it started was ended\n";
+  ToolApp::Tell("the game it started was ended");
 }
 
 // The run's exit code once the game it started reported its end or left: 0 only when the game
@@ -75,16 +75,16 @@ int Outcome(HANDLE game, bool reportedEnd) {
   constexpr DWORD kExitWaitMs = 10000;
   DWORD code = STILL_ACTIVE;
   if (WaitForSingleObject(game, kExitWaitMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(game, &code)) {
-    std::cerr << "the game reported its end but did not exit\n";
+    ToolApp::Tell("the game reported its end but did not exit");
     EndGame(game);
     return 1;
   }
   if (code != 0) {
-    std::cerr << VostGameSDK4th::Tools::GameFailureText(code) << "\n";
+    ToolApp::Tell(VostGameSDK4th::Tools::GameFailureText(code));
     return 1;
   }
   if (!reportedEnd) {
-    std::cerr << "the game ended without reporting the end of its scripts\n";
+    ToolApp::Tell("the game ended without reporting the end of its scripts");
     return 1;
   }
   return 0;
@@ -109,16 +109,16 @@ static int ToolMain(int argc, char** argv) {
 
   CScriptEditorStandIn editor;
   if (!editor.Open(block)) {
-    std::cerr << "cannot open the shared block " << block << "\n";
+    ToolApp::Tell(block + ": the shared block cannot be opened (" + SystemReason(GetLastError()) + ")");
     return 1;
   }
   if (!request.empty() && !editor.Request(request)) {
-    std::cerr << "cannot request " << request << " through the shared block " << block << "\n";
+    ToolApp::Tell(request + ": cannot be requested through the shared block " + block + " (the block cannot be written)");
     return 1;
   }
   HANDLE started = game.empty() ? nullptr : StartGame(game);
   if (!game.empty() && !started) {
-    std::cerr << "vostscripteditor: " << game[0] << ": cannot be started (" << SystemReason(GetLastError()) << ")\n";
+    ToolApp::Tell(game[0] + ": cannot be started (" + SystemReason(GetLastError()) + ")");
     return 1;
   }
   const DWORD start = GetTickCount();
@@ -126,8 +126,8 @@ static int ToolMain(int argc, char** argv) {
   bool ended = false, sawGame = false;
   while (!(ended = editor.Poll(std::cout))) {
     if (!started && !editor.GameIsThere()) {
-      std::cerr << (sawGame ? "the game ended without reporting the end of its scripts\n"
-                            : "no game is running: start one in script-tool mode (e.g. with --run GAME)\n");
+      ToolApp::Tell(sawGame ? "the game ended without reporting the end of its scripts"
+                            : "no game is running: start one in script-tool mode (e.g. with --run GAME)");
       return 1;
     }
     sawGame = sawGame || editor.GameIsThere();
@@ -136,16 +136,16 @@ static int ToolMain(int argc, char** argv) {
     } else if (outsideSince == 0) {
       outsideSince = GetTickCount() | 1;
     } else if (GetTickCount() - outsideSince >= kToolModeMarkMs) {
-      std::cerr << "the game is running, but not in script-tool mode: it plays nothing the editor asks for; start it "
-                   "with "
-                << CScriptToolHelper::kSwitch << " (e.g. with --run GAME)\n";
+      ToolApp::Tell(std::string("the game is running, but not in script-tool mode: it plays nothing the editor asks for; "
+                                "start it with ") +
+                    CScriptToolHelper::kSwitch + " (e.g. with --run GAME)");
       EndGame(started);
       if (started) CloseHandle(started);
       return 1;
     }
     if (started && WaitForSingleObject(started, 0) == WAIT_OBJECT_0) break;
     if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000) {
-      std::cerr << "no end reported within " << seconds << " s\n";
+      ToolApp::Tell("no end reported within " + std::to_string(seconds) + " s");
       EndGame(started);
       if (started) CloseHandle(started);
       return 1;

@@ -89,9 +89,9 @@ expect "a Shift-JIS character ending in 0x5C" 0 $'\x83\x5cn' shiftjis.nut
 expect "an include named in Shift-JIS, as on disk" 1 "*FUNCTION [main()] 日本語/ソ.nut line [3]" 日本語/so.nut
 expect "the same by its full path" 1 "*FUNCTION [main()] $scratch/日本語/ソ.nut line [3]" "$scratch/日本語/so.nut"
 expect "a missing include named in Shift-JIS, as on disk" 1 '日本語/hyo.nut:1: cannot include "表.nut"' 日本語/hyo.nut
-expect "a script that cannot be read" 1 "nosuch.nut: cannot be read" nosuch.nut
+expect "a script that cannot be read" 1 "sqrun: nosuch.nut: cannot be read (No such file or directory)" nosuch.nut
 expect "an empty script, which Squirrel 2.2.4 runs" 0 "" empty.nut
-expect "a folder without scripts" 1 "$scratch/empty: no .nut scripts to check" --check "$scratch/empty"
+expect "a folder without scripts" 1 "sqrun: $scratch/empty: no .nut scripts to check" --check "$scratch/empty"
 expect "a folder of scripts with includes" 0 "1 script checked, 0 failed" --check "$scratch/checked"
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -245,7 +245,7 @@ TEST_F(TalkScriptFiles, EitherFormLoadsAsTheCompiledScript) {
   EXPECT_EQ(Disk("bad.txt").string() + ":2:12: unterminated string", message);
   EXPECT_TRUE(none.empty());
   EXPECT_FALSE(LoadTalkScriptFile(Disk("missing.txt").string(), none, message));
-  EXPECT_EQ(Disk("missing.txt").string() + ": cannot be read", message);
+  EXPECT_EQ(Disk("missing.txt").string() + ": cannot be read (No such file or directory)", message);
 }
 
 // Records no source of ours would make: explicit ids, repeated ids (0, and others as compiled

@@ -13,17 +13,17 @@ failures=0
 timeout 30 "$editor" --block "$block" >/dev/null 2>"$scratch/stderr"
 code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: exit $code without a game, not 1"; failures=$((failures + 1)); }
-grep -q "^no game is running" "$scratch/stderr" || { echo "FAIL: did not say no game is running"; cat "$scratch/stderr"; failures=$((failures + 1)); }
+grep -q "^vostscripteditor: no game is running" "$scratch/stderr" || { echo "FAIL: did not say no game is running"; cat "$scratch/stderr"; failures=$((failures + 1)); }
 VOST_SILENT_GAME_PID="$scratch/pid" VOST_SILENT_GAME_STATUS=3 timeout 30 "$editor" --block "$block" --run "$game" \
   >/dev/null 2>"$scratch/stderr"
 code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: exit $code when the game ended with status 3, not 1"; failures=$((failures + 1)); }
-grep -q "^the game ended with status 3" "$scratch/stderr" || { echo "FAIL: did not give the game's status"; cat "$scratch/stderr"; failures=$((failures + 1)); }
+grep -q "^vostscripteditor: the game ended with status 3" "$scratch/stderr" || { echo "FAIL: did not give the game's status"; cat "$scratch/stderr"; failures=$((failures + 1)); }
 VOST_SILENT_GAME_PID="$scratch/pid" VOST_SILENT_GAME_STATUS=0 timeout 30 "$editor" --block "$block" --run "$game" \
   >/dev/null 2>"$scratch/stderr"
 code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: exit $code when the game ended without reporting, not 1"; failures=$((failures + 1)); }
-grep -q "^the game ended without reporting" "$scratch/stderr" || { echo "FAIL: did not say the game never reported its end"; cat "$scratch/stderr"; failures=$((failures + 1)); }
+grep -q "^vostscripteditor: the game ended without reporting" "$scratch/stderr" || { echo "FAIL: did not say the game never reported its end"; cat "$scratch/stderr"; failures=$((failures + 1)); }
 VOST_SILENT_GAME_PID="$scratch/pid" "$editor" --block "$block" --seconds 2 --run "$game" >/dev/null 2>"$scratch/stderr"
 code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: exit $code when the game never reported, not 1"; failures=$((failures + 1)); }
