@@ -62,9 +62,10 @@ static_assert(kOpNe == kOpEq + 1 && kOpLt == kOpEq + 2 && kOpLe == kOpEq + 3 && 
 }
 
 // Whether a comparison opcode holds between two integers (their order as IntegerOrder gives it);
-// `==`, the commonest test, at once.
+// `==` and `<`, the commonest tests (`<` the loops'), at once.
 [[gnu::always_inline]] inline bool IntegerHolds(unsigned op, SQInteger x, SQInteger y) {
   if (op == kOpEq) return x == y;
+  if (op == kOpLt) return IntegerOrder(x, y) < 0;
   return OrderHolds(op, IntegerOrder(x, y));
 }
 

@@ -152,6 +152,7 @@ enum SQRunPart : uint8_t {
   X(LocalCompare, kPartLocal, kPartOperand, kPartCompare, kPartCondJump)                                      \
   X(LocalCompareValue, kPartLocal, kPartOperand, kPartCompare) /* [] -> [x op y], a bool (a jump lands after) */ \
   X(ConstArith, kPartConstant, kPartArith) /* [v] -> [v op arg] */                                            \
+  X(ConstLocalArith, kPartConstant, kPartKey, kPartArith) /* [] -> [arg op local c], `1023 - k`, `2 * x` */  \
   X(ConstArithStore, kPartConstant, kPartArith, kPartStore) /* [v] -> [], local dest = v op arg */            \
   X(ConstCompare, kPartConstant, kPartCompare, kPartJz) /* [v] -> [], jumps when (v op arg) is false */       \
   X(StackArithStore, kPartArith, kPartStore) /* [x y] -> [], local dest = x op y */                           \

@@ -191,10 +191,11 @@ template <unsigned opcode>
   const ObjectPtr& methods = GetType(self) == OT_ARRAY ? ss->m_ArrayDelegate : ss->m_StringDelegate;
   return GetType(methods) == OT_TABLE ? As<SQTable>(methods)->FindCached(key, cache.tableNode) : nullptr;
 }
-// A plain value a constant name selects on an instance or a class or in a table's own slots.
+// A plain value a constant name selects in a table's own slots or on an instance or a class (a
+// table first: its test is then the only one).
 [[gnu::always_inline]] inline const ObjectPtr* CachedValue(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
-  if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
-  return CachedSlot(self, key, cache);
+  if (GetType(self) == OT_TABLE) return CachedSlot(self, key, cache);
+  return CachedMember(self, key, cache);
 }
 // A name `this` does not hold (a class or a global function named in a method), where 2.2 looks
 // for it next: when `this` is an instance whose class has no `_get`, or a table without
@@ -384,12 +385,16 @@ struct NestingGuard {
     sp[1].Fill(second);      \
     sp += 2;                 \
   } while (0)
-// Drops the top `n` values, clearing each slot from the top down before its value is released.
-#define POP(n)                                                     \
-  do {                                                             \
-    for (ObjectPtr* const to = sp - (n); sp > to;) (--sp)->Null(); \
+// Drops the top `n` values (a constant, one to three), clearing each slot from the top down before
+// its value is released: written out, as the compiler keeps a loop here.
+#define POP(n)                                                            \
+  do {                                                                    \
+    static_assert((n) >= 1 && (n) <= 3, "POP drops one to three values"); \
+    POP1();                                                               \
+    if constexpr ((n) > 1) POP1();                                        \
+    if constexpr ((n) > 2) POP1();                                        \
   } while (0)
-// Drops the top value: a pop of one slot, without POP's loop.
+// Drops the top value.
 #define POP1() (--sp)->Null()
 #define PUSH_INTEGER(n) PUSH_AS(FillInteger(n))
 // The running frame's record learns where its instruction stands only where something can look:
@@ -993,6 +998,21 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       STACK_ARITH(kOpStackArithStore)
       STACK_ARITH(kOpStackArithChain)
       STACK_ARITH(kOpStackArithChainStore)
+      OP(kOpConstLocalArith): {  // `1023 - k`, `2 * x`: a constant on the left of a local, on numbers
+        const ObjectPtr& x = stk[PART(kOpConstLocalArith, kPartKey).arg];
+        if (GetType(x) == OT_INTEGER && !(in->b & kFuseFloat) && IntegerArith(in->a, in->arg, AsInteger(x), result)) {
+          PAST_RUN(kOpConstLocalArith);
+          PUSH_INTEGER(result);
+          NEXT();
+        }
+        if (SQFloat fx = 0; IsFloatArith(in->a) && ((in->b & kFuseFloat) || GetType(x) == OT_FLOAT) && NumberAsFloat(x, fx)) {
+          PAST_RUN(kOpConstLocalArith);
+          PUSH_AS(SetFloat(FloatArith(in->a, ConstantAsFloat(in->b, in->arg), fx)));
+          NEXT();
+        }
+        PUSH_CONSTANT();
+        NEXT();
+      }
       OP(kOpArithLocal):  // `(expression) op local` on integers
         if (GetType(TOP()) == OT_INTEGER && GetType(stk[in->arg]) == OT_INTEGER && IntegerArith(in->a, AsInteger(TOP()), AsInteger(stk[in->arg]), result)) {
           TOP()._unVal.nInteger = result;

@@ -47,6 +47,8 @@ const FuseCase kFuseCases[] = {
     {"stack_arith_chain_store", {In(kOpMul), In(kOpLoadint, 2), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArithChainStore},
     {"plain_arith_stays", {In(kOpAdd), In(kOpReturn)}, 0, kOpAdd},
     {"arith_local", {In(kOpLoadlocal, 1), In(kOpMul), In(kOpReturn)}, 0, kOpArithLocal},
+    {"constant_local_arith", {In(kOpLoadint, 1023), In(kOpLoadlocal, 1), In(kOpSub), In(kOpGet)}, 0, kOpConstLocalArith},
+    {"constant_local_float_arith", {In(kOpLoadfloat, 0), In(kOpLoadlocal, 1), In(kOpMul), In(kOpReturn)}, 0, kOpConstLocalArith},
     {"incl_statement", {In(kOpIncl, 1), In(kOpPop), In(kOpReturnnull)}, 0, kOpInclStatement},
     {"local_index", {In(kOpLoadlocal, 1), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndex},
     {"local_index_local", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndexLocal},

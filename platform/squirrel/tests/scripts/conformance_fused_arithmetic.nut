@@ -39,3 +39,10 @@ try {
 } catch (e) {
   print("caught: " + e + "\n")
 }
+// A constant on the left of a local (`1023 - k`, `2 * x`), and what only the general path decides.
+local z = 0
+print((1023 - i) + " " + (2 * f) + " " + (0.5 - i) + " " + (3 << i) + " " + (100 % n) + " " + (1 + s) + " " + (7 / f) + "\n")
+try { print((10 / z) + "\n") } catch (e) { print("caught: " + e + "\n") }
+try { print((1 & f) + "\n") } catch (e) { print("caught: " + e + "\n") }
+try { print((2 - s) + "\n") } catch (e) { print("caught: " + e + "\n") }
+try { print((5 % z) + "\n") } catch (e) { print("caught: " + e + "\n") }
