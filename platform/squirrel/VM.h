@@ -333,4 +333,16 @@ inline void SQVM::LeaveFrame(bool clearSlots) {
   m_Callstack.Pop();
 }
 
+// A walk over a table ends at the slots it held when the walk began (or, after the loop's local
+// moved to another table, when the walk reached that one): a body adding a slot each visit would
+// never end otherwise. The two slots above the loop's value remember the table and its count.
+[[gnu::always_inline]] inline SQInteger SQVM::WalkEnd(SQInteger slot, SQTable* t) {
+  ObjectPtr* loop = &m_Stack[slot];
+  if (loop[4]._unVal.pRefCounted != t || GetType(loop[1]) != OT_INTEGER || GetType(loop[4]) != OT_TABLE) {
+    loop[4] = ObjectPtr(t);
+    loop[5] = ObjectPtr::Integer(t->SlotsMade());
+  }
+  return AsInteger(loop[5]);
+}
+
 }  // namespace vost::squirrel

@@ -423,18 +423,6 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   return true;
 }
 
-// A walk over a table ends at the slots it held when the walk began (or, after the loop's local
-// moved to another table, when the walk reached that one): a body adding a slot each visit would
-// never end otherwise. The two slots above the loop's value remember the table and its count.
-[[gnu::always_inline]] inline SQInteger SQVM::WalkEnd(SQInteger slot, SQTable* t) {
-  ObjectPtr* loop = &m_Stack[slot];
-  if (loop[4]._unVal.pRefCounted != t || GetType(loop[1]) != OT_INTEGER || GetType(loop[4]) != OT_TABLE) {
-    loop[4] = ObjectPtr(t);
-    loop[5] = ObjectPtr::Integer(t->SlotsMade());
-  }
-  return AsInteger(loop[5]);
-}
-
 bool SQVM::Foreach(SQInteger slot, bool& ended) {
   ObjectPtr container = m_Stack[slot];
   ObjectPtr& iter = m_Stack[slot + 1];
@@ -452,12 +440,11 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
       iter = ObjectPtr::Integer(pos + 1);
       return true;
     }
-    case OT_TABLE:
-    case OT_CLASS: {
-      SQTable* t = GetType(container) == OT_TABLE ? As<SQTable>(container) : As<SQClass>(container)->m_Members;
+    case OT_CLASS: {  // a table steps in the loop's own instruction
+      SQTable* t = As<SQClass>(container)->m_Members;
       SQInteger n = t ? t->Next(pos, key, val, WalkEnd(slot, t)) : -1;
       if (n < 0) break;
-      if (GetType(container) == OT_CLASS) val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
+      val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
       ReadThroughWeakRef(val);
       iter = ObjectPtr::Integer(n + 1);
       return true;
