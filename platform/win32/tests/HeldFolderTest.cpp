@@ -27,6 +27,13 @@ class HeldFolder : public vost::test::TempFolder {
     Put("held/sub/f.txt", "held f");
     Put("outside/f.txt", "outside f");
     Put("outside/keep/k.txt", "keep");
+    Hold();
+  }
+  // Holds the folder anew: the folders below it it has met are forgotten with the old hold. A case
+  // that lays out its folders again by hand takes a new hold, or a folder made again at a path
+  // would be taken for the one met there only where the disk gave it the same inode number.
+  void Hold() {
+    if (m_Folder != INVALID_HANDLE_VALUE) CloseHandle(m_Folder);
     m_Folder = CreateFileA(Win("held").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(m_Folder, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(VostChangeOnlyThrough(m_Folder, Win("held").c_str()));
@@ -120,6 +127,7 @@ TEST_F(HeldFolder, ALinkAMountOrASwappedFolderOnTheWayRefusesEveryChange) {
         Put("held/in.txt", "in");
         Put("outside/f.txt", "outside f");
         Put("outside/keep/k.txt", "keep");
+        Hold();
         // The held folder's own sub is met, then moved away (inside the held folder).
         EXPECT_NE(GetFileAttributesA(Win("held/sub/f.txt").c_str()), INVALID_FILE_ATTRIBUTES);
         fs::rename(sub, m_Linux + "/held/away");
