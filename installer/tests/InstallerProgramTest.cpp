@@ -983,8 +983,8 @@ TEST_F(InstallerProgramTest, AGameFolderDisplacedMidCopyIsLeftAlone) {
         continue;
       }
       displaced = true;
-      if (displacement == Displacement::kOtherFolder) EXPECT_EQ(Snapshot("game"), userState);
-      if (displacement == Displacement::kNothing) EXPECT_FALSE(ExistsOnDisk("game"));
+      if (displacement == Displacement::kOtherFolder) { EXPECT_EQ(Snapshot("game"), userState); }
+      if (displacement == Displacement::kNothing) { EXPECT_FALSE(ExistsOnDisk("game")); }
       EXPECT_EQ(Snapshot("other"), userState);
       if (!stops) {
         EXPECT_EQ(status, Base::Auxiliary::kExitInstalled);

@@ -43,7 +43,7 @@ class CopyWorkerTest : public vost::test::InstallerFixture {
   static void Run(CSetupHelper2& helper) {
     ASSERT_TRUE(helper.Start());
     WaitForEnd(helper);
-    if (helper.IsFinished() && !helper.IsError()) EXPECT_TRUE(helper.Commit());
+    if (helper.IsFinished() && !helper.IsError()) { EXPECT_TRUE(helper.Commit()); }
   }
   // Runs a copy that completes or, where `completes` is false, one that fails at a file gone
   // since its size was taken (its box cancelled) and is rolled back.

@@ -12,9 +12,9 @@ struct Axis {  // texel lookups along one axis, one entry per pixel
   std::vector<int> first, second;
   std::vector<uint8_t> weight;  // of the second texel, in 1/256
   bool oneToOne = true;
-  // One texel a pixel at one fraction; then the pixels [insideFirst, insideEnd) mix two texels
-  // inside the texture (those before and after reach past its edges).
-  bool steps = true;
+  bool steps = true;  // one texel a pixel at one fraction
+  // The pixels [insideFirst, insideEnd) mix two texels inside the texture (those before and after
+  // reach past its edges); none when insideFirst >= insideEnd.
   int insideFirst = 0, insideEnd = 0;
 };
 

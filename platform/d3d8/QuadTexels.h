@@ -194,7 +194,8 @@ class QuadTexels {
   QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch, const SpanKernels& kernels,
              bool alphaRead = true)
       : m_Stage(stage), m_Area(area), m_Width(area.right - area.left), m_Texels(scratch.texels),
-        m_AlphaRead(alphaRead), m_Scratch(scratch), m_MixAcross(kernels.mixAcross), m_OpaqueCopy(kernels.opaqueCopy) {
+        m_AlphaRead(alphaRead), m_Scratch(scratch), m_MixAcross(kernels.mixAcross), m_BilinearColumns(kernels.bilinearColumns),
+        m_OpaqueCopy(kernels.opaqueCopy) {
     Reserve(m_Texels, m_Width);
   }
 
@@ -253,11 +254,21 @@ class QuadTexels {
       mixAlone(end, m_Width);
       return m_Texels.data();
     }
+    // Between two texel rows: in vector steps where both columns of a pixel lie inside (the
+    // pixels between the first and the last such, the positions moving one way across).
     const uint32_t* rowB = view.texels + size_t(m_Rows->second[rowIndex]) * size_t(view.pitch);
-    for (int i = 0; i < m_Width; ++i) {
-      const int xa = m_Columns->first[i], xb = m_Columns->second[i];
-      m_Texels[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, m_Columns->weight[i], fy);
-    }
+    auto mixAlone = [&](int from, int to) {
+      for (int i = from; i < to; ++i) {
+        const int xa = m_Columns->first[i], xb = m_Columns->second[i];
+        m_Texels[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, m_Columns->weight[i], fy);
+      }
+    };
+    const int first = std::min(m_Columns->insideFirst, m_Width);
+    const int end = std::max(first, m_Columns->insideEnd);
+    mixAlone(0, first);
+    const int vectored = m_BilinearColumns(rowA, rowB, m_Columns->first.data() + first, m_Columns->weight.data() + first,
+                                           fy, o, m_Texels.data() + first, end - first);
+    mixAlone(first + vectored, m_Width);
     return m_Texels.data();
   }
 
@@ -282,6 +293,7 @@ class QuadTexels {
   bool m_AlphaRead;
   StageScratch& m_Scratch;
   decltype(SpanKernels::mixAcross) m_MixAcross;
+  decltype(SpanKernels::bilinearColumns) m_BilinearColumns;
   decltype(SpanKernels::opaqueCopy) m_OpaqueCopy;
   const Axis* m_Columns = nullptr;  // set by SetAxes where the stage has a texture
   const Axis* m_Rows = nullptr;

@@ -321,34 +321,43 @@ inline typename Ops::Vector BilinearOfCorners(typename Ops::Vector c00, typename
   return BilinearOfPairs<Ops>(pairs, tx, ty);
 }
 
-// Bilinear samples at texel positions (tx, ty) whose texels all lie inside.
+// Bilinear samples of the texels at `index` and index + 1 of the row `upper` and of the row
+// `lower`, at the fractions tx & 255 across and ty & 255 down: every texel inside.
 template <typename Ops>
-inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32_t alphaOr, typename Ops::Vector tx,
-                                       typename Ops::Vector ty) {
+inline typename Ops::Vector BilinearBetweenRows(const uint32_t* upper, const uint32_t* lower, uint32_t alphaOr,
+                                                typename Ops::Vector index, typename Ops::Vector tx,
+                                                typename Ops::Vector ty) {
   using V = typename Ops::Vector;
   const V orBits = Ops::Splat32(alphaOr);
-  const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
-  const V index = Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x);
   if constexpr (Ops::kGathersPairs) {
     // Each texel with the one right of it in one 64-bit read: half the reads of four gathers. The
     // alpha bits (0, or all of alpha for a format without it) go on the samples: they leave the
     // colours' mix alone, and a mix of four opaque alphas is opaque.
-    typename Ops::PairReads upper, lower;
-    Ops::GatherPairs(texels, index, &upper);
-    Ops::GatherPairs(texels + pitch, index, &lower);
+    typename Ops::PairReads above, below;
+    Ops::GatherPairs(upper, index, &above);
+    Ops::GatherPairs(lower, index, &below);
     // Clear texels weigh to 0, as in BilinearOfPairs.
-    if (Ops::AllZero(Ops::Or(Ops::Or(upper.low, upper.high), Ops::Or(lower.low, lower.high)))) return orBits;
+    if (Ops::AllZero(Ops::Or(Ops::Or(above.low, above.high), Ops::Or(below.low, below.high)))) return orBits;
     CornerWords<Ops> words;
-    Ops::PairWords(upper, words.upper);
-    Ops::PairWords(lower, words.lower);
+    Ops::PairWords(above, words.upper);
+    Ops::PairWords(below, words.lower);
     return Ops::Or(BilinearOfWords<Ops>(words, tx, ty), orBits);
   } else {
-    const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
-    const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
-    const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
-    const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
+    const V c00 = Ops::Or(Ops::Gather(upper, index), orBits);
+    const V c10 = Ops::Or(Ops::Gather(upper + 1, index), orBits);
+    const V c01 = Ops::Or(Ops::Gather(lower, index), orBits);
+    const V c11 = Ops::Or(Ops::Gather(lower + 1, index), orBits);
     return BilinearOfCorners<Ops>(c00, c10, c01, c11, tx, ty);
   }
+}
+
+// Bilinear samples at texel positions (tx, ty) whose texels all lie inside.
+template <typename Ops>
+inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32_t alphaOr, typename Ops::Vector tx,
+                                       typename Ops::Vector ty) {
+  const typename Ops::Vector x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
+  const typename Ops::Vector index = Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x);
+  return BilinearBetweenRows<Ops>(texels, texels + pitch, alphaOr, index, tx, ty);
 }
 
 // The first lane's texel column and row when every lane reads the one after the lane before it
@@ -479,6 +488,17 @@ template <typename Ops>
 int BilinearListed(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
                    const int32_t* y, int count, uint32_t* out) {
   return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, ListedPositions<Ops>(x, y), count, out);
+}
+
+template <typename Ops>
+int BilinearColumns(const uint32_t* upper, const uint32_t* lower, const int32_t* first, const uint8_t* weight,
+                    uint32_t fy, uint32_t alphaOr, uint32_t* out, int count) {
+  const typename Ops::Vector ty = Ops::Splat32(fy);
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels)
+    Ops::Store(out + i,
+               BilinearBetweenRows<Ops>(upper, lower, alphaOr, Ops::Load(first + i), Ops::WidenBytes(weight + i), ty));
+  return i;
 }
 
 // The texel each nearest sample at texel positions (tx, ty) reads, as SampleAt rounds them.
@@ -722,7 +742,7 @@ void TexelsToFloats(const uint32_t* argb, int count, float* out) {
 
 template <typename Ops>
 SpanKernels MakeSpanKernels() {
-  return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  PointListed<Ops>,
+  return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  BilinearColumns<Ops>, PointListed<Ops>,
           TexelPositions<Ops>,      RowTexelPositions<Ops>, Interpolate<Ops>, Channels<Ops>,
           TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>,
           OpaqueSourceOverSpan<Ops>, OpaqueSourceOverInto<Ops, false>, ConstantSourceOverSpan<Ops>,

@@ -20,6 +20,11 @@ struct SpanKernels {
   // The same bilinear samples at listed texel positions (x[i], y[i]).
   int (*bilinearListed)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
                         const int32_t* y, int count, uint32_t* out);
+  // Bilinear samples between the texel rows `upper` and `lower` at weight `fy` (1/256) of the
+  // lower: pixel i mixes columns first[i] and first[i] + 1, both inside, at weight[i] of the
+  // second. Samples whole steps and returns how many pixels it did (none past `count`).
+  int (*bilinearColumns)(const uint32_t* upper, const uint32_t* lower, const int32_t* first, const uint8_t* weight,
+                         uint32_t fy, uint32_t alphaOr, uint32_t* out, int count);
   // Nearest samples (point filtering) at listed texel positions, the same way.
   int (*pointListed)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
                      const int32_t* y, int count, uint32_t* out);

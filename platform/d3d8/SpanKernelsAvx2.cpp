@@ -17,6 +17,10 @@ struct Avx2 : simd::Avx2Ops {
     const __m256i sign = _mm256_set1_epi32(int(0x80000000u));
     return _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_xor_si256(limit, sign), _mm256_xor_si256(a, sign))) == -1;
   }
+  // Eight bytes, each in a 32-bit lane.
+  static Vector WidenBytes(const uint8_t* p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
   static Vector Gather(const uint32_t* base, Vector index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
   }

@@ -1,6 +1,8 @@
 // The span loops with SSE2, which every x86-64 processor has.
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/ShaderSpanBodies.h"
 #include "platform/d3d8/SpanKernelBodies.h"
@@ -23,6 +25,12 @@ struct Sse2 : simd::Sse2Ops {
   }
   static constexpr bool kPermutes = false;  // no variable permute before AVX2
   static constexpr bool kGathersPairs = false;
+  // Four bytes, each in a 32-bit lane.
+  static Vector WidenBytes(const uint8_t* p) {
+    int32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), Zero()), Zero());
+  }
   static Vector Gather(const uint32_t* base, Vector index) {
     alignas(16) int32_t at[4];
     Store(at, index);

@@ -245,6 +245,42 @@ TEST_P(SpanKernelAgainstReference, MixAcrossMatchesTheSampler) {
     }
 }
 
+// Pixels between two texel rows (the next row, the same row at a picture's edge, or any other)
+// mixing listed columns with the ones right of them, in any order, at every weight down and
+// across, with and without alpha made opaque: each sampled pixel as the sampler's BilinearMix,
+// whole steps only, and nothing written past them.
+TEST_P(SpanKernelAgainstReference, BilinearColumnsMatchTheSampler) {
+  constexpr int kWidth = 29, kPitch = 32, kRows = 5;
+  std::vector<uint32_t> texels(size_t(kPitch) * kRows);
+  for (uint32_t fy = 0; fy < 256; ++fy)
+    for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
+      // Every fifth round clear texels around sparse grains, whose mixes are clear.
+      for (size_t t = 0; t < texels.size(); ++t) texels[t] = fy % 5 || t % 7 == 0 ? Next() : 0;
+      const int upperRow = int(fy % kRows), lowerRow = fy % 3 ? (upperRow + 1) % kRows : upperRow;
+      const uint32_t* upper = texels.data() + size_t(upperRow) * kPitch;
+      const uint32_t* lower = texels.data() + size_t(lowerRow) * kPitch;
+      const int count = int(fy % 43);
+      std::vector<int32_t> first(size_t(count) + 1);
+      std::vector<uint8_t> weight(size_t(count) + 1);
+      for (int i = 0; i < count; ++i) {
+        first[size_t(i)] = fy % 2 ? int32_t(Next() % (kWidth - 1)) : (i + int(fy)) % (kWidth - 1);
+        weight[size_t(i)] = uint8_t(Next());
+      }
+      std::vector<uint32_t> out(size_t(count) + 1, 0xDEADBEEFu);
+      const int done =
+          Kernels().bilinearColumns(upper, lower, first.data(), weight.data(), fy, alphaOr, out.data(), count);
+      ASSERT_EQ(count - count % Kernels().pixelsPerStep, done) << count;
+      for (int i = 0; i < done; ++i) {
+        const int x = first[size_t(i)];
+        ASSERT_EQ(BilinearMix(upper[x] | alphaOr, upper[x + 1] | alphaOr, lower[x] | alphaOr, lower[x + 1] | alphaOr,
+                              weight[size_t(i)], fy),
+                  out[size_t(i)])
+            << "down " << fy << " or " << std::hex << alphaOr << std::dec << ", pixel " << i;
+      }
+      ASSERT_EQ(0xDEADBEEFu, out[size_t(done)]) << "wrote past " << done;
+    }
+}
+
 // Pixels copied with alpha set or left, over spans of every length up to a few vector steps: each
 // pixel the source's with the bits set, and nothing written past the span.
 TEST_P(SpanKernelAgainstReference, OpaqueCopySetsTheBitsOfEveryPixel) {

@@ -438,7 +438,10 @@ std::string LinuxFormOf(std::string text, NameForm nameForm) {
   bool trailing = false;
   const std::vector<std::string> parts = SplitAtBackslashes(text.substr(2), trailing);
   std::string linux = root == "/" ? std::string() : Cp932OfDiskName(root);  // Shift-JIS as the rest
-  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + nameForm(parts[i]);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) linux += '/';
+    linux += nameForm(parts[i]);
+  }
   return linux;
 }
 
@@ -464,7 +467,8 @@ std::string VostDiskPath(std::string_view programPath) {
   std::string disk;
   bool first = true;
   for (const std::string& name : SplitShiftJis(linux, [](char c) { return c == '\\' || c == '/'; })) {
-    disk += (first ? "" : "/") + DiskNameOfCp932OrRaw(name);
+    if (!first) disk += '/';
+    disk += DiskNameOfCp932OrRaw(name);
     first = false;
   }
   return disk;

@@ -39,7 +39,10 @@ std::string ShellProgram(const std::string& file) {
 // The refused command as a shell line that runs it again as it was asked.
 std::string ShellLine(const VostElevationRequest& request) {
   std::string line = ShellProgram(request.file);
-  for (const std::string& argument : SplitCommandLine(request.parameters)) line += " " + ShellQuoted(argument);
+  for (const std::string& argument : SplitCommandLine(request.parameters)) {
+    line += ' ';
+    line += ShellQuoted(argument);
+  }
   return line;
 }
 

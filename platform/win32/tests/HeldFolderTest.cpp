@@ -139,7 +139,7 @@ TEST_F(HeldFolder, ALinkAMountOrASwappedFolderOnTheWayRefusesEveryChange) {
         EXPECT_EQ(Listing("held/sub"), there);
         umount2(sub.c_str(), MNT_DETACH);
         // Renamed in, it is the folder at held/sub looked at above.
-        if (fs::exists(m_Linux + "/outside")) EXPECT_EQ(Listing("outside"), outside);
+        if (fs::exists(m_Linux + "/outside")) { EXPECT_EQ(Listing("outside"), outside); }
       }
     }
   }

@@ -70,7 +70,7 @@ TEST_F(OutputFileTest, AnythingButAPlainFileWhereTheFileGoesIsRefusedAndKept) {
     EXPECT_EQ(place.string() + ": " + p.said, why);
     EXPECT_EQ(before, Entries());
     EXPECT_EQ(fs::symlink_status(place).type() == fs::file_type::symlink, std::string(p.name).find("link") != std::string::npos);
-    if (fs::exists(root / "victim")) EXPECT_EQ("kept", Get(root / "victim"));
+    if (fs::exists(root / "victim")) { EXPECT_EQ("kept", Get(root / "victim")); }
   }
 }
 

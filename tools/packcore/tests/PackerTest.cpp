@@ -150,7 +150,7 @@ TEST_F(PackerTest, EachKindOfEntryInAFolderIsPackedUnderItsOwnNameOrNamed) {
     const PackResult packed = PackFolder(root / "data", archive);
     std::string said = packed.error;
     for (const std::string& line : packed.skipped) said += "\n" + line;
-    if (*c.said) EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (*c.said) { EXPECT_NE(said.find(c.said), std::string::npos) << said; }
     if (c.stored.empty()) {
       EXPECT_FALSE(packed.ok);
       continue;

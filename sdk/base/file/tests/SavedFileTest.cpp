@@ -128,7 +128,7 @@ TEST_F(SavedFile, ALinkSavedOverIsReplacedAndTold) {
     ASSERT_TRUE(record.Save(Win("cfg.sav")));
     EXPECT_FALSE(std::filesystem::is_symlink(Disk("cfg.sav")));
     EXPECT_EQ(std::filesystem::exists(target), targetExists);
-    if (targetExists) EXPECT_EQ(GetBytes("outside.txt"), (std::vector<uint8_t>{9, 9}));
+    if (targetExists) { EXPECT_EQ(GetBytes("outside.txt"), (std::vector<uint8_t>{9, 9})); }
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], Disk("cfg.sav").string() + " was a symbolic link: replaced by a file of its own");
   }
