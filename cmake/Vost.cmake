@@ -6,13 +6,13 @@ set(VOST_TEST_PRECOMPILED
 
 # Under the sanitizers the test programs' own sources are built unoptimised: the code they test is
 # in the libraries, still optimised, and the tests' bodies compile in a third of the time. Every
-# access is still checked. In an optimised build they are built at -O1, in 60 % of -O3's time: the
-# libraries they test keep the build's own optimisation. The shared precompiled header must be
-# built the same way to be used.
+# access is still checked. In an optimised build they are built at -Og, in a third of -O3's time
+# and 55 % of -O1's: the libraries they test keep the build's own optimisation. The shared
+# precompiled header must be built the same way to be used.
 if(VOST_SANITIZE)
   set(VOST_TEST_OPTIMISATION -O0)
 elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
-  set(VOST_TEST_OPTIMISATION -O1)
+  set(VOST_TEST_OPTIMISATION -Og)
 endif()
 
 # One precompiled header shared by every test program: all are compiled with the same options, and

@@ -47,9 +47,19 @@ std::string SystemReason(DWORD error) {
 // The paths on disk cross to the program's Shift-JIS command line, which the system reads back as
 // the same bytes for the game.
 HANDLE StartGame(const std::vector<std::string>& programAndScripts) {
-  std::string commandLine = "\"" + VostProgramPath(programAndScripts[0]) + "\" " + CScriptToolHelper::kSwitch;
-  for (size_t i = 1; i < programAndScripts.size(); ++i)
-    commandLine += " \"" + VostProgramPath(programAndScripts[i]) + "\"";
+  const auto appendQuoted = [](std::string& line, const std::string& path) {
+    line += '"';
+    line += VostProgramPath(path);
+    line += '"';
+  };
+  std::string commandLine;
+  appendQuoted(commandLine, programAndScripts[0]);
+  commandLine += ' ';
+  commandLine += CScriptToolHelper::kSwitch;
+  for (size_t i = 1; i < programAndScripts.size(); ++i) {
+    commandLine += ' ';
+    appendQuoted(commandLine, programAndScripts[i]);
+  }
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION game = {};
