@@ -184,4 +184,9 @@ bool LayOwnFiles(const std::string& own, const std::string& folder, std::string&
   return !failure;
 }
 
+bool PutDemoData(const std::string& folder, const std::string& drawn, const std::string& own, std::string& error) {
+  if (!(drawn.empty() ? WriteDemoData(folder, "", error) : LayOwnFiles(drawn, folder, error))) return false;
+  return own.empty() || LayOwnFiles(own, folder, error);
+}
+
 }  // namespace DemoData

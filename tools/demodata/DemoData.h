@@ -209,6 +209,10 @@ bool LayOwnFiles(const std::string& own, const std::string& folder, std::string&
 // Why `drawn` is not demo data WriteDemoData drew (no folder that can be read, or one without
 // cfg/init.ini), naming it; "" when it is.
 std::string DrawnDataRefusal(const std::string& drawn);
+// The demo data in `folder`: copied from `drawn`, data WriteDemoData drew (checked first with
+// DrawnDataRefusal), or written anew when `drawn` is empty; then the files of `own`, when given,
+// laid over it. False, with `error`, when a step fails.
+bool PutDemoData(const std::string& folder, const std::string& drawn, const std::string& own, std::string& error);
 // The game folder from the data `WriteDemoData` wrote: each top folder packed into its
 // "<folder>.pak" (a loose copy of it removed), "cfg" and the movies of "mov" copied loose.
 bool LayOutGameFolder(const std::string& data, const std::string& game, std::string& error);

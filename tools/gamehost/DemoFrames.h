@@ -17,16 +17,15 @@ struct DemoFramesOptions {
   std::string data;  // the demo data, the frame's current folder
 };
 
-// Writes the demo data to OUT/data (OUT absolute) with the files of `ownFiles` laid over it (when
-// given), then runs `Frame` (constructed from the options) in a window of the given size; the exit
-// code of the program.
+// Writes the demo data to OUT/data (OUT absolute), or copies it from `drawn` (checked by the
+// caller), with the files of `ownFiles` laid over it (when given), then runs `Frame` (constructed
+// from the options) in a window of the given size; the exit code of the program.
 template <class Frame>
 int RunDemoFrames(const std::filesystem::path& out, const char* name, int width, int height,
-                  const std::string& ownFiles = "") {
+                  const std::string& ownFiles = "", const std::string& drawn = "") {
   const std::filesystem::path data = out / "data";
   std::string error;
-  if (!DemoData::WriteDemoData(data.string(), "", error) ||
-      (!ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, data.string(), error))) {
+  if (!DemoData::PutDemoData(data.string(), drawn, ownFiles, error)) {
     Tell(error);
     return 1;
   }

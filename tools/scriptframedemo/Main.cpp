@@ -357,12 +357,7 @@ static int ToolMain(int argc, char** argv) {
   // A scene of one's own that never waits for a frame would hold the preview for ever.
   VostGameSDK4th::GameBase::CSquirrel::StopLongRuns(true);
   const bool dataWasThere = fs::exists(request.data);
-  if (std::string error; drawn.empty() ? !DemoData::WriteDemoData(request.data, "", error)
-                                       : !DemoData::LayOwnFiles(drawn, request.data, error)) {
-    ToolApp::Tell(error);
-    return 1;
-  }
-  if (std::string error; !ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, request.data, error)) {
+  if (std::string error; !DemoData::PutDemoData(request.data, drawn, ownFiles, error)) {
     ToolApp::Tell(error);
     return 1;
   }

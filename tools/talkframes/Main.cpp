@@ -9,6 +9,8 @@
 //                      a source error is printed as file:line:column and exits 1; a file it
 //                      names that the demo data lacks is printed as file:line before it plays
 //   --files FOLDER     lays one's own pictures and sounds over the demo data first
+//   --data DRAWN       copies the demo data makedemodata wrote to DRAWN (with no --base) instead
+//                      of drawing it again
 #include "tools/common/ProgramPaths.h"
 #include "tools/gamehost/DemoFrames.h"
 
@@ -217,15 +219,22 @@ void RemoveEarlierFrames(const std::filesystem::path& out) {
 }  // namespace
 
 constexpr char kUsage[] =
-    "usage: talkframes OUT [--script SCRIPT] [--files FOLDER]\nWrites the demo data to OUT/data and plays the demo's first talk scene, or SCRIPT (its\n"
+    "usage: talkframes OUT [--script SCRIPT] [--files FOLDER] [--data DRAWN]\nWrites the demo data to OUT/data and plays the demo's first talk scene, or SCRIPT (its\n"
     "text form or compiled), writing the frames a player sees to OUT/talk-NNNN.bmp. --files lays the\n"
-    "files of FOLDER over the demo data first (FOLDER/bg/mine.bmp is the script's bg\\\\mine.bmp).\n";
+    "files of FOLDER over the demo data first (FOLDER/bg/mine.bmp is the script's bg\\\\mine.bmp).\n"
+    "--data copies the demo data makedemodata wrote to DRAWN (with no --base) instead of drawing it\n"
+    "again.\n";
 
 static int ToolMain(int argc, char** argv) {
-  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}, {"--files", 1}});
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}, {"--files", 1}, {"--data", 1}});
   const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
   if (const std::string why = ownFiles.empty() ? "" : ToolApp::FolderRefusal(arguments.Value("--files")); !why.empty()) {
     ToolApp::Tell(why);
+    return 1;
+  }
+  const std::string drawn = ToolApp::StartedInPath(arguments.Value("--data"));
+  if (const std::string refusal = drawn.empty() ? "" : DemoData::DrawnDataRefusal(drawn); !refusal.empty()) {
+    ToolApp::Tell(refusal);
     return 1;
   }
   if (arguments.Has("--script")) {
@@ -241,7 +250,7 @@ static int ToolMain(int argc, char** argv) {
     }
   }
   const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
-  const int exitCode = ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight, ownFiles);
+  const int exitCode = ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight, ownFiles, drawn);
   if (exitCode == 0) RemoveEarlierFrames(out);
   return exitCode;
 }
