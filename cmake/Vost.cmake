@@ -6,8 +6,8 @@ set(VOST_TEST_PRECOMPILED
 
 # Under the sanitizers the test programs' own sources are built unoptimised: the code they test is
 # in the libraries, still optimised, and the tests' bodies compile in a third of the time. Every
-# access is still checked. In an optimised build they are built at -Og, in a third of -O3's time
-# and 55 % of -O1's: the libraries they test keep the build's own optimisation. The shared
+# access is still checked. In an optimised build they are built at -Og, in 55 % of -O1's time
+# (as fast as unoptimised): the libraries they test keep the build's own optimisation. The shared
 # precompiled header must be built the same way to be used.
 if(VOST_SANITIZE)
   set(VOST_TEST_OPTIMISATION -O0)
