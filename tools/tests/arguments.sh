@@ -41,6 +41,7 @@ declare -A refused=(
   [storyrun]=$'\'\'\nout --bogus'
 )
 
+source "$(dirname "$0")/builtin_reading.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tool-arguments.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -56,14 +57,21 @@ check() { # name program expected-exit stream(stdout|stderr) arguments...
      timeout 30 "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr")
   local code=$? problem=""
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
-  grep -q '^usage: ' "$scratch/$stream" || problem+="${problem:+; }no usage on $stream"
+  local lines line usage=false
+  mapfile -t lines <"$scratch/$stream"
+  for line in "${lines[@]}"; do [[ $line != "usage: "* ]] || { usage=true; break; }; done
+  $usage || problem+="${problem:+; }no usage on $stream"
   if [ "$stream" = stderr ]; then
-    local why
-    why=$(head -n 1 "$scratch/stderr")
+    local why=""
+    IFS= read -r why <"$scratch/stderr"
     case "$why" in "usage: "*|"") problem+="${problem:+; }no reason above the usage" ;; esac
     [ -z "$named" ] || [[ "$why" == *"$named"* ]] || problem+="${problem:+; }\"$why\" does not name $named"
   fi
-  [ -z "$(ls -A "$folder/home")" ] && [ "$(ls -A "$folder")" = home ] ||
+  local entries home_entries
+  list_entries "$folder/home"
+  home_entries=${#entries[@]}
+  list_entries "$folder"
+  [ "$home_entries" -eq 0 ] && [ "${entries[*]}" = home ] ||
     problem+="${problem:+; }wrote $(cd "$folder" && find . -mindepth 1 ! -path ./home | head -3 | tr '\n' ' ')"
   if [ -n "$problem" ]; then
     echo "FAIL $name $*: $problem"

@@ -60,21 +60,22 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 inputs=$scratch/inputs
 source "$(dirname "$0")/tool_inputs.sh"
+source "$(dirname "$0")/builtin_reading.sh"
 make_tool_inputs "$inputs" "$@"
 
-# What is wrong with the files under `top`, "" when every one is whole: not empty, no temporary
-# left, and a BMP as long as its header says.
-unwhole_files() { # top
+# What is wrong with the files under `top` into `unwhole`, "" when every one is whole: not empty,
+# no temporary left, and a BMP as long as its header says.
+find_unwhole_files() { # top
   local top=$1 file size said
-  while IFS= read -r -d '' file; do
-    size=$(stat -c %s "$file")
-    case ${file##*/} in .~* | '~vost'*) echo "a temporary ${file##*/} left"; return ;; esac
-    [ "$size" -gt 0 ] || { echo "${file#"$scratch/"} is empty"; return; }
+  unwhole=""
+  while IFS=' ' read -r -d '' size file; do
+    case ${file##*/} in .~* | '~vost'*) unwhole="a temporary ${file##*/} left"; return ;; esac
+    [ "$size" -gt 0 ] || { unwhole="${file#"$scratch/"} is empty"; return; }
     if [[ $file == *.bmp ]]; then
-      said=$(od -An -tu4 -j2 -N4 "$file" | tr -d ' ')
-      [ "$said" = "$size" ] || { echo "${file#"$scratch/"} is $size bytes, its header says $said"; return; }
+      bmp_said_size "$file"
+      [ "$size" = "$said" ] || { unwhole="${file#"$scratch/"} is $size bytes, its header says $said"; return; }
     fi
-  done < <(find "$top" -type f -print0)
+  done < <(find "$top" -type f -printf '%s %p\0')
 }
 
 # One run with @ standing for `place` (below the run's folder, which holds the inputs); `first`
@@ -83,24 +84,27 @@ run() { # row program kind first place expected arguments...
   local row=$1 program=$2 kind=$3 first=$4 place=$5 expected=$6
   shift 6
   local folder="$scratch/run" words=() problem=""
-  rm -rf "$folder" "$scratch/home" && mkdir -p "$folder" && cp -r "$inputs"/. "$folder"/
-  local before
-  before=$(cd "$folder" && find . -mindepth 1 -maxdepth 1 | LC_ALL=C sort)
+  rm -rf "$folder" "$scratch/home" && cp -r "$inputs" "$folder"
+  local entries name
+  local -A before=()
+  list_entries "$folder"
+  for name in "${entries[@]}"; do before[$name]=1; done
   if [ -n "${copied[$row]:-}" ]; then mkdir -p "$place" && cp "$inputs/${copied[$row]}" "$place/"; fi
   [ "$kind" = entry ] && mkdir -p "$place" && printf 'stored\n' >"$place/${place##*/}.txt"
   for word in "$@"; do words+=("${word//@/$place}"); done
   (cd "$folder" && timeout 300 "$program" "${words[@]}" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null)
   local code=$?
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
-  local added
-  added=$(cd "$folder" && find . -mindepth 1 -maxdepth 1 | LC_ALL=C sort | LC_ALL=C comm -13 <(echo "$before") - | tr '\n' ' ')
+  local added=""
+  list_entries "$folder"
+  for name in "${entries[@]}"; do [ -n "${before[$name]+set}" ] || added+="./$name "; done
   if [ "$expected" -ne 0 ]; then
     grep -qF "${place##*/}" "$scratch/stderr" || problem+="${problem:+; }stderr does not name ${place##*/}"
     [ "$kind" != entry ] || [ ! -e "$folder/out.pak" ] || problem+="${problem:+; }out.pak written"
   else
-    local whole
-    whole=$(unwhole_files "$folder")
-    [ -z "$whole" ] || problem+="${problem:+; }$whole"
+    local unwhole
+    find_unwhole_files "$folder"
+    [ -z "$unwhole" ] || problem+="${problem:+; }$unwhole"
     [ "$kind" = entry ] && { [ -s "$folder/out.pak" ] || problem+="${problem:+; }out.pak not written"; }
     [ "$kind" = entry ] || [ -n "$(find "$folder/$first" -type f 2>/dev/null | head -1)" ] ||
       problem+="${problem:+; }nothing written in ./$first"
@@ -109,7 +113,8 @@ run() { # row program kind first place expected arguments...
     # From the first name down to the place, each folder holds the next name alone.
     local at=${place%/*}
     while [[ $at == "$folder/$first" || $at == "$folder/$first/"* ]]; do
-      [ "$(find "$at" -mindepth 1 -maxdepth 1 | wc -l)" -eq 1 ] || problem+="${problem:+; }wrote beside it in ${at#"$folder/"}"
+      list_entries "$at"
+      [ "${#entries[@]}" -eq 1 ] || problem+="${problem:+; }wrote beside it in ${at#"$folder/"}"
       at=${at%/*}
     done
   fi

@@ -84,6 +84,7 @@ fi
 # The inputs the programs read.
 inputs=$scratch/inputs
 source "$(dirname "$0")/tool_inputs.sh"
+source "$(dirname "$0")/builtin_reading.sh"
 make_tool_inputs "$inputs" "$@"
 
 # One run with the place prepared as `how` says; its exit code, what it says and what the place
@@ -92,7 +93,7 @@ run() { # name program kind how arguments...
   local name=$1 program=$2 kind=$3 how=$4
   shift 4
   local folder="$scratch/run" place expected=1 words=() named
-  rm -rf "$folder" && mkdir -p "$folder" && cp -r "$inputs"/. "$folder"/
+  rm -rf "$folder" && cp -r "$inputs" "$folder"
   place="$folder/place"
   named=$place
   case $how in
@@ -110,15 +111,17 @@ run() { # name program kind how arguments...
   esac
   # The movie's format is chosen by its name.
   [ "$name" = movieframes ] && [ "$how" = missing ] && place+=.avi
-  local before
-  before=$(cd "$folder" && find . | LC_ALL=C sort)
+  local entries before
+  list_tree "$folder"
+  before=("${entries[@]}")
   for word in "$@"; do words+=("${word//@/$place}"); done
   (cd "$folder" && timeout 300 "$program" "${words[@]}" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null)
   local code=$? problem=""
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
   if [ "$expected" -eq 1 ]; then
-    local told
-    told=$(grep -F "${named#"$folder/"}" "$scratch/stderr" | head -1)
+    local told="" line lines
+    mapfile -t lines <"$scratch/stderr"
+    for line in "${lines[@]}"; do [[ $line != *"${named#"$folder/"}"* ]] || { told=$line; break; }; done
     if [ -z "$told" ]; then
       problem+="${problem:+; }stderr does not name the place"
     else
@@ -136,11 +139,18 @@ run() { # name program kind how arguments...
       link) [ -L "$place" ] && [ "$(cat "$folder/victim")" = kept ] || problem+="${problem:+; }the link or its file was changed" ;;
       fifo) [ -p "$place" ] || problem+="${problem:+; }the FIFO was replaced" ;;
     esac
-    local left
-    left=$(cd "$folder" && find . \( -name '.~*' -o -name '~vost*' \) | head -3)
-    [ -z "$left" ] || problem+="${problem:+; }left $left"
-    [[ $kind != input* ]] || [ "$(cd "$folder" && find . | LC_ALL=C sort)" = "$before" ] ||
-      problem+="${problem:+; }wrote $(cd "$folder" && find . | LC_ALL=C sort | LC_ALL=C comm -13 <(echo "$before") - | head -3 | tr '\n' ' ')"
+    local left=("$folder"/**/.~* "$folder"/**/~vost*)
+    [ ${#left[@]} -eq 0 ] || problem+="${problem:+; }left ${left[*]#"$folder/"}"
+    if [[ $kind == input* ]]; then
+      list_tree "$folder"
+      if [ "${entries[*]}" != "${before[*]}" ]; then
+        local -A had=()
+        local entry written=()
+        for entry in "${before[@]}"; do had[$entry]=1; done
+        for entry in "${entries[@]}"; do [ -n "${had[$entry]+set}" ] || written+=("./$entry"); done
+        problem+="${problem:+; }wrote ${written[*]:0:3}"
+      fi
+    fi
   elif [ "$kind" = file ]; then
     [ -f "$place" ] && [ -s "$place" ] || problem+="${problem:+; }nothing written to new/sub"
   else
