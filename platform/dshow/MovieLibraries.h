@@ -1,7 +1,8 @@
 // The movie libraries' functions, opened with the first movie rather than at the process's start:
 // they and the libraries they pull in are about a fifth of the game's resident memory and a
 // hundred libraries to map at start-up, and most scenes show no movie.
-// Only the platform's movie sources include this header.
+// Only the platform's movie sources include this header, and the tests' movie writer
+// (sdk/multimedia/tests), whose tools would otherwise map them at every start.
 #pragma once
 
 extern "C" {
@@ -45,14 +46,40 @@ namespace vost::dshow {
   X(swrConvert, swr_convert)                                   \
   X(swrFree, swr_free)
 
-struct MovieLibraries {
+// The functions the tests' movie writer calls besides those above.
+#define VOST_MOVIE_WRITER_FUNCTIONS(X)                             \
+  X(avformatAllocOutputContext2, avformat_alloc_output_context2)   \
+  X(avformatFreeContext, avformat_free_context)                    \
+  X(avformatNewStream, avformat_new_stream)                        \
+  X(avformatWriteHeader, avformat_write_header)                    \
+  X(avInterleavedWriteFrame, av_interleaved_write_frame)           \
+  X(avWriteTrailer, av_write_trailer)                              \
+  X(avioOpen, avio_open)                                           \
+  X(avioClosep, avio_closep)                                       \
+  X(avcodecFindEncoderByName, avcodec_find_encoder_by_name)        \
+  X(avcodecParametersFromContext, avcodec_parameters_from_context) \
+  X(avcodecSendFrame, avcodec_send_frame)                          \
+  X(avcodecReceivePacket, avcodec_receive_packet)                  \
+  X(avPacketRescaleTs, av_packet_rescale_ts)                       \
+  X(avFrameGetBuffer, av_frame_get_buffer)                         \
+  X(avFrameMakeWritable, av_frame_make_writable)                   \
+  X(avChannelLayoutDefault, av_channel_layout_default)             \
+  X(avChannelLayoutCopy, av_channel_layout_copy)
+
 #define VOST_MOVIE_POINTER(member, name) decltype(&::name) member;
+struct MovieLibraries {
   VOST_MOVIE_FUNCTIONS(VOST_MOVIE_POINTER)
-#undef VOST_MOVIE_POINTER
 };
+
+struct MovieWriterLibraries {
+  VOST_MOVIE_WRITER_FUNCTIONS(VOST_MOVIE_POINTER)
+};
+#undef VOST_MOVIE_POINTER
 
 // The functions, loaded on the first call (the libraries stay loaded); null when a library or one
 // of its functions is missing, and then every movie fails to open.
 const MovieLibraries* LoadMovieLibraries();
+// The writer's own functions, loaded so too; the writer takes the player's as well.
+const MovieWriterLibraries* LoadMovieWriterLibraries();
 
 }  // namespace vost::dshow

@@ -1,11 +1,6 @@
 #include "sdk/multimedia/tests/MovieWriter.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
+#include "platform/dshow/MovieLibraries.h"
 
 #include <cmath>
 
@@ -13,38 +8,49 @@ namespace MultimediaTesting {
 
 namespace {
 
+// The movie libraries, opened with the first movie written: the tools that link the writer start
+// without mapping them and the hundred libraries they pull in.
+struct Libraries {
+  const vost::dshow::MovieLibraries& av;
+  const vost::dshow::MovieWriterLibraries& out;
+};
+
 struct Stream {
+  const Libraries& lib;
   AVStream* stream = nullptr;
   AVCodecContext* codec = nullptr;
-  ~Stream() { avcodec_free_context(&codec); }
+  ~Stream() { lib.av.avcodecFreeContext(&codec); }
 };
 
 bool Drain(AVFormatContext* output, Stream& s, AVFrame* frame) {
-  if (avcodec_send_frame(s.codec, frame) < 0) return false;
-  AVPacket* packet = av_packet_alloc();
-  while (avcodec_receive_packet(s.codec, packet) == 0) {
-    av_packet_rescale_ts(packet, s.codec->time_base, s.stream->time_base);
+  const Libraries& lib = s.lib;
+  if (lib.out.avcodecSendFrame(s.codec, frame) < 0) return false;
+  AVPacket* packet = lib.av.avPacketAlloc();
+  while (lib.out.avcodecReceivePacket(s.codec, packet) == 0) {
+    lib.out.avPacketRescaleTs(packet, s.codec->time_base, s.stream->time_base);
     packet->stream_index = s.stream->index;
-    av_interleaved_write_frame(output, packet);
+    lib.out.avInterleavedWriteFrame(output, packet);
   }
-  av_packet_free(&packet);
+  lib.av.avPacketFree(&packet);
   return true;
 }
 
-bool OpenStream(AVFormatContext* output, const std::string& name, Stream& s, void (*configure)(AVCodecContext*, const MovieRecipe&),
+bool OpenStream(AVFormatContext* output, const std::string& name, Stream& s,
+                void (*configure)(const Libraries&, AVCodecContext*, const MovieRecipe&),
                 const MovieRecipe& recipe) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+  const Libraries& lib = s.lib;
+  const AVCodec* codec = lib.out.avcodecFindEncoderByName(name.c_str());
   if (!codec) return false;
-  s.stream = avformat_new_stream(output, nullptr);
-  s.codec = avcodec_alloc_context3(codec);
-  configure(s.codec, recipe);
+  s.stream = lib.out.avformatNewStream(output, nullptr);
+  s.codec = lib.av.avcodecAllocContext3(codec);
+  configure(lib, s.codec, recipe);
   if (output->oformat->flags & AVFMT_GLOBALHEADER) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(s.codec, codec, nullptr) < 0) return false;
+  if (lib.av.avcodecOpen2(s.codec, codec, nullptr) < 0) return false;
   s.stream->time_base = s.codec->time_base;
-  return avcodec_parameters_from_context(s.stream->codecpar, s.codec) >= 0;
+  return lib.out.avcodecParametersFromContext(s.stream->codecpar, s.codec) >= 0;
 }
 
-void ConfigureVideo(AVCodecContext* c, const MovieRecipe& r) {
+void ConfigureVideo(const Libraries&, AVCodecContext* c, const MovieRecipe& r) {
   c->width = r.width;
   c->height = r.height;
   c->time_base = AVRational{1, r.framesPerSecond};
@@ -54,10 +60,10 @@ void ConfigureVideo(AVCodecContext* c, const MovieRecipe& r) {
   c->bit_rate = 400000;
 }
 
-void ConfigureAudio(AVCodecContext* c, const MovieRecipe&) {
+void ConfigureAudio(const Libraries& lib, AVCodecContext* c, const MovieRecipe&) {
   c->sample_rate = 22050;
   c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  av_channel_layout_default(&c->ch_layout, 2);
+  lib.out.avChannelLayoutDefault(&c->ch_layout, 2);
   c->time_base = AVRational{1, 22050};
   c->bit_rate = 64000;
 }
@@ -87,22 +93,26 @@ void FillColour(AVFrame* frame, uint32_t rgb) {
 }  // namespace
 
 bool WriteMovie(const std::string& path, const MovieRecipe& recipe) {
+  const vost::dshow::MovieLibraries* av = vost::dshow::LoadMovieLibraries();
+  const vost::dshow::MovieWriterLibraries* out = vost::dshow::LoadMovieWriterLibraries();
+  if (!av || !out) return false;
+  const Libraries lib{*av, *out};
   AVFormatContext* output = nullptr;
-  if (avformat_alloc_output_context2(&output, nullptr, recipe.format.c_str(), path.c_str()) < 0) return false;
-  Stream video, audio;
+  if (lib.out.avformatAllocOutputContext2(&output, nullptr, recipe.format.c_str(), path.c_str()) < 0) return false;
+  Stream video{lib}, audio{lib};
   bool ok = OpenStream(output, recipe.videoCodec, video, ConfigureVideo, recipe) &&
             (recipe.audioCodec.empty() || OpenStream(output, recipe.audioCodec, audio, ConfigureAudio, recipe)) &&
-            avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(output, nullptr) >= 0;
+            lib.out.avioOpen(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && lib.out.avformatWriteHeader(output, nullptr) >= 0;
   if (ok) {
-    AVFrame* frame = av_frame_alloc();
+    AVFrame* frame = lib.av.avFrameAlloc();
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = recipe.width;
     frame->height = recipe.height;
-    av_frame_get_buffer(frame, 0);
+    lib.out.avFrameGetBuffer(frame, 0);
     int64_t index = 0;
     for (uint32_t colour : recipe.colours)
       for (int i = 0; i < recipe.framesPerColour; ++i, ++index) {
-        av_frame_make_writable(frame);
+        lib.out.avFrameMakeWritable(frame);
         if (recipe.ramp)
           FillRamp(frame, index);
         else
@@ -111,17 +121,17 @@ bool WriteMovie(const std::string& path, const MovieRecipe& recipe) {
         Drain(output, video, frame);
       }
     Drain(output, video, nullptr);
-    av_frame_free(&frame);
+    lib.av.avFrameFree(&frame);
     if (audio.codec) {
       const int total = int(index * 22050 / recipe.framesPerSecond);
-      AVFrame* samples = av_frame_alloc();
+      AVFrame* samples = lib.av.avFrameAlloc();
       samples->format = AV_SAMPLE_FMT_FLTP;
       samples->nb_samples = audio.codec->frame_size;
       samples->sample_rate = 22050;
-      av_channel_layout_copy(&samples->ch_layout, &audio.codec->ch_layout);
-      av_frame_get_buffer(samples, 0);
+      lib.out.avChannelLayoutCopy(&samples->ch_layout, &audio.codec->ch_layout);
+      lib.out.avFrameGetBuffer(samples, 0);
       for (int at = 0; at < total; at += samples->nb_samples) {
-        av_frame_make_writable(samples);
+        lib.out.avFrameMakeWritable(samples);
         for (int n = 0; n < samples->nb_samples; ++n)
           for (int channel = 0; channel < 2; ++channel)
             reinterpret_cast<float*>(samples->data[channel])[n] =
@@ -132,12 +142,12 @@ bool WriteMovie(const std::string& path, const MovieRecipe& recipe) {
         Drain(output, audio, samples);
       }
       Drain(output, audio, nullptr);
-      av_frame_free(&samples);
+      lib.av.avFrameFree(&samples);
     }
-    ok = av_write_trailer(output) >= 0;
+    ok = lib.out.avWriteTrailer(output) >= 0;
   }
-  if (output->pb) avio_closep(&output->pb);
-  avformat_free_context(output);
+  if (output->pb) lib.out.avioClosep(&output->pb);
+  lib.out.avformatFreeContext(output);
   return ok;
 }
 
