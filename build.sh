@@ -53,7 +53,7 @@ run_threaded_tests() {
   cmake --build build/tsan --target threaded_tests
   # The suppressions' path quoted: the sanitizer splits its options at blanks.
   TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=\"$PWD/cmake/tsan.supp\"" \
-    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^threads$'
+    ctest --test-dir build/tsan --output-on-failure -j "$test_jobs" -L '^threads$'
 }
 
 # A sample update distribution beside the game folder (docs/installer.md walks through it): setup
@@ -72,7 +72,9 @@ lay_out_distribution() { # folder
   printf 'Installed by the sample update.\n' > "$dist/update/doc/update.txt"
 }
 
-jobs=$(nproc)
+# One test more than cores: the game's tests wait on its frame pacing and on the programs they start,
+# and a core would stand idle meanwhile (on two cores the sanitized tests took 645 s instead of 692).
+test_jobs=$(($(nproc) + 1))
 # Compiler cache hits survive a checkout in another folder.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 case "${1:-}" in
@@ -100,11 +102,11 @@ case "${1:-}" in
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --test-dir build/test --output-on-failure -j "$jobs" "${@:2}"
+    ctest --test-dir build/test --output-on-failure -j "$test_jobs" "${@:2}"
     # The same tests optimised: a test that passes only with the sanitizers' allocator fails here.
     # The benchmarks are compiled here too, so that none breaks unseen.
     configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=ON
-    ctest --test-dir build/optimised --output-on-failure -j "$jobs" "${@:2}"
+    ctest --test-dir build/optimised --output-on-failure -j "$test_jobs" "${@:2}"
     # The threaded programs once more under ThreadSanitizer, when every test was asked for.
     if [ $# -le 1 ]; then run_threaded_tests; fi
     ;;
