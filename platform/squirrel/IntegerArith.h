@@ -62,10 +62,12 @@ static_assert(kOpNe == kOpEq + 1 && kOpLt == kOpEq + 2 && kOpLe == kOpEq + 3 && 
 }
 
 // Whether a comparison opcode holds between two integers (their order as IntegerOrder gives it);
-// `==` and `<`, the commonest tests (`<` the loops'), at once.
+// `==` and `<`, the commonest tests (`<` the loops'), at once. `<` is marked likely: taken for
+// unlikely, as a test of equality is, a loop's test went out of line and back, two jumps a turn
+// (an integer loop 5 to 10 % slower in time for the same instructions).
 [[gnu::always_inline]] inline bool IntegerHolds(unsigned op, SQInteger x, SQInteger y) {
   if (op == kOpEq) return x == y;
-  if (op == kOpLt) return IntegerOrder(x, y) < 0;
+  if (op == kOpLt) [[likely]] return IntegerOrder(x, y) < 0;
   return OrderHolds(op, IntegerOrder(x, y));
 }
 
