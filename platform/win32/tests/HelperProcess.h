@@ -6,6 +6,7 @@
 #include "platform/win32/Windows.h"
 
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,18 @@ inline bool WaitForMutex(const std::string& name) {
     Sleep(5);
   }
   return false;
+}
+
+// Whether `done()` came true within ten seconds, asked every millisecond: for what another thread
+// or process does in its own time.
+template <typename Done>
+bool WaitFor(Done done) {
+  constexpr int kBoundedWaitMs = 10000;
+  for (int waited = 0; !done(); ++waited) {
+    if (waited == kBoundedWaitMs) return false;
+    usleep(1000);
+  }
+  return true;
 }
 
 }  // namespace vost::test

@@ -248,7 +248,7 @@ TEST_IN_OWN_PROCESS(DialogHelper, SessionEndsWhileAModalDialogWaits) {
   EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(kFinishDialog), nullptr, Stubborn::Proc, 0), IDCANCEL);
   // The dialog's own handler, added last, is asked first and wakes the dialog; this one is asked
   // after it on the signal watcher's thread, and may not have been yet when the dialog returns.
-  for (int waited = 0; g_EndsHeard.load() == 0 && waited < 10000; waited += 10) usleep(10000);
+  EXPECT_TRUE(vost::test::WaitFor([] { return g_EndsHeard.load() > 0; })) << "the program's own handler missed the end";
   EXPECT_EQ(g_EndsHeard.load(), 1);
   // Asked after the session's end, a dialog ends at once the same way.
   EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(kFinishDialog), nullptr, RecordingDialog, 0), IDOK);

@@ -18,7 +18,6 @@
 namespace vost::user::test {
 namespace {
 
-constexpr int kBoundedWaitMs = 10000;
 constexpr unsigned kNobodyAnswersSeconds = 30;  // the stand-in's person, far beyond the wait
 
 std::atomic<pid_t> g_BoxChild{0};
@@ -30,22 +29,13 @@ BOOL HearSessionEnd(DWORD) {
   return TRUE;
 }
 
-template <typename Done>
-bool WaitFor(Done done) {
-  for (int waited = 0; !done(); ++waited) {
-    if (waited == kBoundedWaitMs) return false;
-    usleep(1000);
-  }
-  return true;
-}
-
 // Shows the box as SDL does on this system: in a child process, waited for; answered (OK) only
 // when the child ends of itself.
 int ShowInChild(const char*, const char*, int* answer) {
   ++g_Shown;
   if (g_EndBeforeShowing) {
     kill(getpid(), SIGTERM);
-    if (!WaitFor([] { return g_Heard.load() > 0; })) return -1;
+    if (!vost::test::WaitFor([] { return g_Heard.load() > 0; })) return -1;
   }
   const pid_t child = fork();
   if (child < 0) return -1;
@@ -82,16 +72,16 @@ TEST_IN_OWN_PROCESS(MessageBoxHelper, SessionEndsWhileABoxIsUp) {
   std::thread asking([] { g_Answer = MessageBoxA(nullptr, "text", "caption", MB_RETRYCANCEL | MB_ICONERROR); });
   asking.detach();  // a box that still waits fails the test below
   if (scenario != "before") {
-    ASSERT_TRUE(WaitFor([] { return g_BoxChild.load() != 0; }));
+    ASSERT_TRUE(vost::test::WaitFor([] { return g_BoxChild.load() != 0; }));
     ASSERT_EQ(kill(getpid(), SIGTERM), 0);
   }
   if (scenario == "unhandled") {
     sleep(kNobodyAnswersSeconds);  // the signal ends the program meanwhile
     std::_Exit(0);
   }
-  ASSERT_TRUE(WaitFor([] { return g_Answer.load() != kNoAnswerYet; })) << "the box still waits";
+  ASSERT_TRUE(vost::test::WaitFor([] { return g_Answer.load() != kNoAnswerYet; })) << "the box still waits";
   EXPECT_EQ(g_Answer.load(), IDCANCEL);
-  EXPECT_TRUE(WaitFor([] { return g_Heard.load() > 0; })) << "the program's own handler missed the end";
+  EXPECT_TRUE(vost::test::WaitFor([] { return g_Heard.load() > 0; })) << "the program's own handler missed the end";
   EXPECT_EQ(g_Shown.load(), 1);
   // Asked after the session's end, a box is not shown: the default button answers at once.
   EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
