@@ -57,10 +57,9 @@ check() { # name program expected-exit stream(stdout|stderr) arguments...
      timeout 30 "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr")
   local code=$? problem=""
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
-  local lines line usage=false
-  mapfile -t lines <"$scratch/$stream"
-  for line in "${lines[@]}"; do [[ $line != "usage: "* ]] || { usage=true; break; }; done
-  $usage || problem+="${problem:+; }no usage on $stream"
+  local found
+  find_line begins "usage: " "$scratch/$stream"
+  [ -n "$found" ] || problem+="${problem:+; }no usage on $stream"
   if [ "$stream" = stderr ]; then
     local why=""
     IFS= read -r why <"$scratch/stderr"

@@ -17,6 +17,30 @@ list_tree() { # folder
   entries=("${entries[@]#"$1"/}")
 }
 
+# The names of `entries` that the array named `earlier` does not hold, in order, into `added`.
+list_added() { # earlier (an array's name)
+  local -n earlier_names=$1
+  local -A had=()
+  local name
+  added=()
+  for name in "${earlier_names[@]}"; do had[$name]=1; done
+  for name in "${entries[@]}"; do [ -n "${had[$name]+set}" ] || added+=("$name"); done
+}
+
+# The first line of `file` that begins with `text` (how: begins) or holds it (how: holds) into
+# `found`, "" when none.
+find_line() { # how text file
+  local line lines
+  found=""
+  mapfile -t lines <"$3"
+  for line in "${lines[@]}"; do
+    case $1 in
+      begins) [[ $line == "$2"* ]] ;;
+      holds) [[ $line == *"$2"* ]] ;;
+    esac && { found=$line; return; }
+  done
+}
+
 # The file size a BMP's header gives (its bytes 2 to 5, little-endian) into `said`, "" when the
 # file cannot be opened. A NUL byte reads as an empty character; a file cut short gives what it
 # holds.

@@ -85,19 +85,19 @@ run() { # row program kind first place expected arguments...
   shift 6
   local folder="$scratch/run" words=() problem=""
   rm -rf "$folder" "$scratch/home" && cp -r "$inputs" "$folder"
-  local entries name
-  local -A before=()
+  local entries before added name
   list_entries "$folder"
-  for name in "${entries[@]}"; do before[$name]=1; done
+  before=("${entries[@]}")
   if [ -n "${copied[$row]:-}" ]; then mkdir -p "$place" && cp "$inputs/${copied[$row]}" "$place/"; fi
   [ "$kind" = entry ] && mkdir -p "$place" && printf 'stored\n' >"$place/${place##*/}.txt"
   for word in "$@"; do words+=("${word//@/$place}"); done
   (cd "$folder" && timeout 300 "$program" "${words[@]}" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null)
   local code=$?
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
-  local added=""
   list_entries "$folder"
-  for name in "${entries[@]}"; do [ -n "${before[$name]+set}" ] || added+="./$name "; done
+  list_added before
+  local beside=""
+  for name in "${added[@]}"; do beside+="./$name "; done
   if [ "$expected" -ne 0 ]; then
     grep -qF "${place##*/}" "$scratch/stderr" || problem+="${problem:+; }stderr does not name ${place##*/}"
     [ "$kind" != entry ] || [ ! -e "$folder/out.pak" ] || problem+="${problem:+; }out.pak written"
@@ -108,8 +108,8 @@ run() { # row program kind first place expected arguments...
     [ "$kind" = entry ] && { [ -s "$folder/out.pak" ] || problem+="${problem:+; }out.pak not written"; }
     [ "$kind" = entry ] || [ -n "$(find "$folder/$first" -type f 2>/dev/null | head -1)" ] ||
       problem+="${problem:+; }nothing written in ./$first"
-    [ "$kind" = entry ] && added=${added/.\/out.pak /}
-    [ "$added" = "./$first " ] || [ "$added" = "" ] || problem+="${problem:+; }wrote beside it: $added"
+    [ "$kind" = entry ] && beside=${beside/.\/out.pak /}
+    [ "$beside" = "./$first " ] || [ "$beside" = "" ] || problem+="${problem:+; }wrote beside it: $beside"
     # From the first name down to the place, each folder holds the next name alone.
     local at=${place%/*}
     while [[ $at == "$folder/$first" || $at == "$folder/$first/"* ]]; do

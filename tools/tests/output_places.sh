@@ -119,9 +119,9 @@ run() { # name program kind how arguments...
   local code=$? problem=""
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
   if [ "$expected" -eq 1 ]; then
-    local told="" line lines
-    mapfile -t lines <"$scratch/stderr"
-    for line in "${lines[@]}"; do [[ $line != *"${named#"$folder/"}"* ]] || { told=$line; break; }; done
+    local found told
+    find_line holds "${named#"$folder/"}" "$scratch/stderr"
+    told=$found
     if [ -z "$told" ]; then
       problem+="${problem:+; }stderr does not name the place"
     else
@@ -144,11 +144,9 @@ run() { # name program kind how arguments...
     if [[ $kind == input* ]]; then
       list_tree "$folder"
       if [ "${entries[*]}" != "${before[*]}" ]; then
-        local -A had=()
-        local entry written=()
-        for entry in "${before[@]}"; do had[$entry]=1; done
-        for entry in "${entries[@]}"; do [ -n "${had[$entry]+set}" ] || written+=("./$entry"); done
-        problem+="${problem:+; }wrote ${written[*]:0:3}"
+        local added
+        list_added before
+        problem+="${problem:+; }wrote ${added[*]:0:3}"
       fi
     fi
   elif [ "$kind" = file ]; then
