@@ -16,9 +16,9 @@ packages=(
 # The run command's build has the benchmarks; the OpenGL comparison needs GLVND's OpenGL and EGL
 # and Mesa's software driver, the script engine's comparison Lua 5.4 (bench/squirrel/compare.sh).
 run_packages=(libbenchmark-dev libopengl-dev libegl-dev libgl1-mesa-dri lua5.4)
-# The test command's builds have the tests, the style and layer checks (clang-tidy brings clang's
-# indexer), the launchers' desktop file checks and an X server of the display tests' own (Xvfb); its
-# optimised build compiles the benchmarks (not run), the OpenGL comparison among them.
+# The test command's builds have the tests, the style checks (clang-tidy), the launchers' desktop
+# file checks and an X server of the display tests' own (Xvfb); its optimised build compiles the
+# benchmarks (not run), the OpenGL comparison among them.
 test_packages=(libgtest-dev libgmock-dev clang-tidy desktop-file-utils xvfb libbenchmark-dev libopengl-dev libegl-dev)
 
 install_missing() { # package...

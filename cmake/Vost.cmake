@@ -37,37 +37,41 @@ function(vost_unity_build target)
   endif()
 endfunction()
 
+# The source every test program adds: its runtime folder of its own (a tree of the layer test's
+# sets it empty).
+if(NOT DEFINED VOST_TEST_RUNTIME_SOURCE)
+  set(VOST_TEST_RUNTIME_SOURCE ${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp)
+endif()
+
 include(${CMAKE_CURRENT_LIST_DIR}/TextMatching.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/LayerTable.cmake)
 vost_read_layer_table()
+vost_read_tree_sources()
 
 # vost_library(NAME [DEPS lib...] [NO_UNITY file...] [SHARDS n])
-# One library per folder, named after it: every .cpp below the folder, except tests/ folders and
-# sub-folders that are libraries of their own. It links the libraries of the layers its own stands
-# on (cmake/Layers.txt, vost_layer_links); DEPS: libraries from outside the tree only. Tests in any
-# tests/ folder below it become one test program, registered with CTest. NO_UNITY: the files,
-# library's or tests', compiled on their own in a unity build. SHARDS: see vost_add_test_entries.
+# One library per folder, named after it: every source of the tree's list below the folder, except
+# those of tests/ folders and of sub-folders with a CMakeLists.txt of their own. DEPS: the
+# libraries its code uses, of the tree (each of a lower layer, cmake/Layers.txt) and from outside
+# it. The tests of every tests/ folder below it, at any depth, become one test program,
+# registered with CTest. NO_UNITY: the files, library's or tests', compiled on their own in a unity
+# build. SHARDS: see vost_add_test_entries.
 function(vost_library name)
   cmake_parse_arguments(V "" "SHARDS" "DEPS;NO_UNITY" ${ARGN})
   vost_folder_sources(sources tests "${V_NO_UNITY}")
-  file(RELATIVE_PATH folder "${VOST_LAYER_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  vost_layer_of("${folder}" layer)
-  vost_layer_links("${layer}" below)
-  vost_add_library(${name} library "${folder}" "${sources}" "${below}" "${V_DEPS}")
+  vost_add_library(${name} "${sources}" "${V_DEPS}")
   set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
   vost_add_test_program(${name} "${tests}" "${V_SHARDS}")
   set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
 endfunction()
 
-# vost_layered_library(NAME [DEPS lib...] [NO_UNITY file...] [SHARDS n])
+# vost_layered_library(NAME [NO_UNITY file...] [SHARDS n])
 # A folder whose sub-folders the layer table places in layers of their own (the game, the game
 # library): one library per layer, NAME_<its folders' names>, of the sources of that layer's
-# folders, linking the libraries of the layers it stands on (vost_layer_links; DEPS: libraries
-# from outside the tree), so that the linker refuses a call into a later layer (vost_link_check).
-# NAME brings in every layer, for programs that use the whole; the tests of every layer form one
-# test program, NAME_tests.
+# folders; the folder's CMakeLists.txt names what each links (target_link_libraries). NAME brings
+# in every layer, for programs that use the whole; the tests of every layer form one test program,
+# NAME_tests.
 function(vost_layered_library name)
-  cmake_parse_arguments(V "" "SHARDS" "DEPS;NO_UNITY" ${ARGN})
+  cmake_parse_arguments(V "" "SHARDS" "NO_UNITY" ${ARGN})
   vost_folder_sources(sources tests "${V_NO_UNITY}")
   file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   # Each source to its layer; the folder's own layer (the whole-game tests') has no library.
@@ -86,6 +90,7 @@ function(vost_layered_library name)
   list(REMOVE_DUPLICATES layers)
   list(SORT layers COMPARE NATURAL)
   set(parts "")
+  set(folders ${folder})
   foreach(layer IN LISTS layers)
     list(REMOVE_DUPLICATES layer_${layer}_folders)
     list(SORT layer_${layer}_folders)
@@ -94,36 +99,48 @@ function(vost_layered_library name)
       get_filename_component(leaf ${owner} NAME)
       string(APPEND part _${leaf})
     endforeach()
-    vost_layer_links(${layer} below)
-    vost_add_library(${part} library "${layer_${layer}_folders}" "${layer_${layer}_sources}" "${below}" "${V_DEPS}")
+    vost_add_library(${part} "${layer_${layer}_sources}" "")
+    vost_set_folders(${part} ${layer_${layer}_folders})
     list(APPEND parts ${part})
+    list(APPEND folders ${layer_${layer}_folders})
   endforeach()
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE ${parts})
-  vost_place_in_layer(${name} aggregate ${folder} ${parts})
   set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
   vost_add_test_program(${name} "${tests}" "${V_SHARDS}")
+  vost_set_folders(${name}_tests ${folders})
   set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
 endfunction()
 
-# The sources (in `sources_out`) and tests (in `tests_out`) of the current folder: every .cpp and
-# .c below it, except those of sub-folders with a CMakeLists.txt of their own; tests are the files
-# of tests/ folders. Sets the sources' compile properties: the named NO_UNITY files and the
-# transitions' kernels are compiled on their own.
+# The folders of the table `target` (and its whole link, vost_link_check) lies in, where the folder
+# that made it does not say (cmake/LayerTable.cmake, vost_target_place).
+function(vost_set_folders target)
+  foreach(made IN ITEMS ${target} ${target}_links)
+    if(TARGET ${made})
+      set_target_properties(${made} PROPERTIES VOST_FOLDER "${ARGN}")
+    endif()
+  endforeach()
+endfunction()
+
+# The sources (in `sources_out`) and tests (in `tests_out`) of the current folder, from the tree's
+# list: every source below it, except those of sub-folders with a CMakeLists.txt of their own
+# (which the table lists, or the configuration stops at their sources, compiled by nothing); tests
+# are the sources of every tests/ folder below it. Sets the sources' compile properties: the named
+# NO_UNITY files and the transitions' kernels are compiled on their own.
 function(vost_folder_sources sources_out tests_out no_unity)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/*/tests/*.cpp ${dir}/*/*/tests/*.cpp)
-  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
-  # The patterns look below the folder only: the checkout's own path may hold any folder name.
-  vost_literal_regex("${dir}" root)
-  list(FILTER sources EXCLUDE REGEX "^${root}/(.*/)?tests/")
+  vost_tree_sources_under("${dir}" sources)
+  file(GLOB_RECURSE nested ${dir}/*/CMakeLists.txt)
   foreach(sub IN LISTS nested)
     get_filename_component(subdir ${sub} DIRECTORY)
     vost_literal_regex("${subdir}" subdir)
     list(FILTER sources EXCLUDE REGEX "^${subdir}/")
-    list(FILTER tests EXCLUDE REGEX "^${subdir}/")
   endforeach()
+  # The patterns look below the folder only: the checkout's own path may hold any folder name.
+  vost_literal_regex("${dir}" root)
+  set(tests ${sources})
+  list(FILTER tests INCLUDE REGEX "^${root}/(.*/)?tests/")
+  list(FILTER sources EXCLUDE REGEX "^${root}/(.*/)?tests/")
   # The transitions' pixel kernels have hundreds of walks a file. Under ThreadSanitizer, as they run
   # on the calling thread alone, they are built uninstrumented: instrumenting them takes minutes a
   # file and checks no thread. Under either sanitizer they are built unoptimised: every access is
@@ -152,53 +169,51 @@ function(vost_folder_sources sources_out tests_out no_unity)
   set(${tests_out} ${tests} PARENT_SCOPE)
 endfunction()
 
-# Library NAME of `sources` (none: a folder with headers only so far) in the layer of `folders`
-# (the first's; a layer's library of a split folder has several), linking the tree's libraries
-# `below` and the outside libraries `outside`, checked against the table (vost_check_layer_links,
-# vost_link_check, vost_check_layer_graph). KIND as vost_place_in_layer takes it.
-function(vost_add_library name kind folders sources below outside)
+# Library NAME of `sources` (none: a folder with headers only so far), linking `links`.
+function(vost_add_library name sources links)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC ${below} ${outside} Threads::Threads)
+    target_link_libraries(${name} PUBLIC ${links} Threads::Threads)
     vost_unity_build(${name})
     vost_link_check(${name})
   else()
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${below} ${outside} Threads::Threads)
+    target_link_libraries(${name} INTERFACE ${links} Threads::Threads)
   endif()
-  list(GET folders 0 folder)
-  vost_place_in_layer(${name} ${kind} "${folder}")
-  set_target_properties(${name} PROPERTIES VOST_OWN_FOLDERS "${folders}" VOST_OUTSIDE_LINKS "${outside}")
 endfunction()
 
 # The test program NAME_tests of `tests` (none: no program) for library NAME, with its CTest
-# entries (vost_add_test_entries) named in NAME_TEST_ENTRIES.
+# entries (vost_add_test_entries) named in NAME_TEST_ENTRIES. It is the test code of the
+# library's folder (VOST_TEST_CODE, VOST_FOLDER: cmake/LayerTable.cmake).
 function(vost_add_test_program name tests shards)
   if(NOT VOST_TESTS OR NOT tests)
     return()
   endif()
-  add_executable(${name}_tests ${tests} ${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp)
+  add_executable(${name}_tests ${tests} ${VOST_TEST_RUNTIME_SOURCE})
   target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
   # googletest and the common standard headers are parsed once per build, not once a file.
-  target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
-  target_compile_options(${name}_tests PRIVATE -fpch-preprocess ${VOST_TEST_OPTIMISATION})
+  if(TARGET vost_test_pch)
+    target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
+    target_compile_options(${name}_tests PRIVATE -fpch-preprocess ${VOST_TEST_OPTIMISATION})
+  endif()
   vost_unity_build(${name}_tests)
-  get_target_property(folder ${name} VOST_FOLDER)
-  vost_place_in_layer(${name}_tests tests ${folder} ${name})
+  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name}_tests PROPERTIES VOST_TEST_CODE 1 VOST_FOLDER "${folder}")
   vost_add_test_entries(${name} "${shards}"
     "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests")
   set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
 endfunction()
 
 # vost_testing_library(NAME OF library SOURCES file... [DEPS lib...]): test fixtures of the folder
-# of `library` (files of its tests/ folder) as a library of their own, linked by name by the tests,
-# tools and benchmarks of higher folders that use them, and by the folder's own test program in
-# place of compiling them itself.
+# of `library` (files of its tests/ folder) as a library of their own, linking `library` and DEPS,
+# linked by name by the tests, tools and benchmarks of higher folders that use them, and by the
+# folder's own test program in place of compiling them itself.
 function(vost_testing_library name)
   cmake_parse_arguments(V "" "OF" "SOURCES;DEPS" ${ARGN})
   list(TRANSFORM V_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  file(RELATIVE_PATH folder "${VOST_LAYER_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  vost_add_library(${name} tests "${folder}" "${V_SOURCES}" "${V_OF}" "${V_DEPS}")
+  vost_add_library(${name} "${V_SOURCES}" "${V_OF};${V_DEPS}")
+  file(RELATIVE_PATH folder "${VOST_LAYER_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES VOST_TEST_CODE 1 VOST_FOLDER "${folder}")
   if(TARGET ${V_OF}_tests)
     get_target_property(tests ${V_OF}_tests SOURCES)
     list(REMOVE_ITEM tests ${V_SOURCES})
@@ -208,9 +223,9 @@ function(vost_testing_library name)
 endfunction()
 
 # With VOST_LINK_CHECKS, static library NAME is linked once whole into a program of its own
-# (NAME_links) beside only the libraries it links: a call into a library it does not link, as
-# one of a later layer, is an undefined reference there, where a program that links every layer
-# (the tests) would resolve it. Without its debug information the link takes about a second.
+# (NAME_links) beside only the libraries it links: a call into a library it does not name is an
+# undefined reference there, where a program that links every layer (the tests) would resolve it.
+# The link's trace (vost_trace_link) shows what else it loaded, whatever the link line's spelling.
 function(vost_link_check name)
   if(NOT VOST_LINK_CHECKS)
     return()
@@ -222,7 +237,20 @@ function(vost_link_check name)
   endif()
   add_executable(${name}_links $<TARGET_OBJECTS:vost_link_check_main>)
   target_link_libraries(${name}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
-  target_link_options(${name}_links PRIVATE -Wl,--no-gc-sections -Wl,--strip-all)
+  target_link_options(${name}_links PRIVATE -Wl,--no-gc-sections -Wl,--strip-debug)
+  vost_trace_link(${name}_links)
+endfunction()
+
+# With the tests, the link of program TARGET is run through layers/trace-link.sh of the build
+# folder, which keeps the list of every file the linker loaded (its --trace) and the weak
+# references left undefined, for the `layers` test.
+function(vost_trace_link target)
+  if(NOT VOST_TESTS)
+    return()
+  endif()
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TraceLink.sh ${VOST_LAYER_WORK}/trace-link.sh COPYONLY)
+  set_target_properties(${target} PROPERTIES RULE_LAUNCH_LINK "sh layers/trace-link.sh layers/links/${target}"
+                                             VOST_LINK_TRACE "${VOST_LAYER_WORK}/links/${target}")
 endfunction()
 
 # The CTest entries of test program NAME_tests, each labelled NAME, named in NAME_TEST_ENTRIES.
@@ -278,8 +306,11 @@ function(vost_threaded_tests program)
   endif()
   if(V_SOURCES)
     list(TRANSFORM V_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    get_target_property(all ${program}_tests SOURCES)
+    list(REMOVE_ITEM all ${V_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY VOST_LEFT_OUT_SOURCES ${all})
     set_target_properties(${program}_tests PROPERTIES
-      SOURCES "${V_SOURCES};${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp")
+      SOURCES "${V_SOURCES};${VOST_TEST_RUNTIME_SOURCE}")
   endif()
 endfunction()
 
@@ -293,19 +324,17 @@ function(vost_add_own_process_test name program fixture)
   endif()
 endfunction()
 
-# vost_executable(NAME [DEPS lib...] [RUN_BY_TESTS]): every .cpp of the folder but its tests.
+# vost_executable(NAME [DEPS lib...] [RUN_BY_TESTS]): every source of the tree's list in the folder
+# but its tests, linking DEPS.
 # A sanitized build makes by default only the programs its tests run: each program links every
 # library it uses instrumented (about 300 MB a program), and the optimised build compiles the same
 # sources. `cmake --build <dir> --target NAME` still makes any of them sanitized.
 function(vost_executable name)
   cmake_parse_arguments(V "RUN_BY_TESTS" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  vost_literal_regex("${CMAKE_CURRENT_SOURCE_DIR}" root)
-  list(FILTER sources EXCLUDE REGEX "^${root}/(.*/)?tests/")
+  vost_folder_sources(sources tests "")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${V_DEPS} Threads::Threads)
-  file(RELATIVE_PATH folder ${VOST_LAYER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
-  vost_place_in_layer(${name} program ${folder})
+  vost_trace_link(${name})
   if(VOST_SANITIZE AND NOT V_RUN_BY_TESTS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
   endif()
