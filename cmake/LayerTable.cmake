@@ -233,8 +233,8 @@ endfunction()
 # the list that no target compiles (outside the folders left out, VOST_LEFT_OUT, and the test
 # files a build leaves out, VOST_LEFT_OUT_SOURCES), naming each; prints the graph; and writes the
 # build's targets for the `layers` test (cmake/LayerCheck.cmake): a line each, "object folder from
-# the build<TAB>its own table folders<TAB>1 for test code<TAB>the folders its links reach<TAB>the file its
-# link's trace is written to (vost_trace_link), or none".
+# the build<TAB>its own table folders<TAB>1 for test code<TAB>the folders its links reach<TAB>the
+# stem of its link's trace (vost_trace_link), or nothing".
 function(vost_check_layers)
   set(targets "")
   vost_all_targets("${CMAKE_SOURCE_DIR}" targets)
@@ -283,7 +283,7 @@ function(vost_check_layers)
   endforeach()
   get_property(sources GLOBAL PROPERTY VOST_TREE_SOURCES)
   get_property(leftOut GLOBAL PROPERTY VOST_LEFT_OUT)
-  get_property(leftOutSources GLOBAL PROPERTY VOST_LEFT_OUT_SOURCES)
+  get_property(leftOutSources GLOBAL PROPERTY VOST_LEFT_OUT_SOURCES)  # vost_leave_out, vost_threaded_tests
   foreach(source IN LISTS sources)
     vost_source_left_out("${source}" "${leftOut}" out)
     if(NOT out AND NOT source IN_LIST compiled AND NOT source IN_LIST leftOutSources)

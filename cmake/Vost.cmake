@@ -314,6 +314,14 @@ function(vost_threaded_tests program)
   endif()
 endfunction()
 
+# vost_leave_out(file...): sources of the folder (relative to it) that this configuration knowingly
+# does not compile, a program whose outside library is not installed: the configuration does not
+# stop at them (vost_check_layers).
+function(vost_leave_out)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY VOST_LEFT_OUT_SOURCES ${ARGN})
+endfunction()
+
 # vost_add_own_process_test(NAME PROGRAM FIXTURE): a CTest entry of its own that runs, headless,
 # the TEST_F_IN_OWN_PROCESS tests of FIXTURE in test program PROGRAM_tests (cmake/OwnProcessTest.h).
 function(vost_add_own_process_test name program fixture)
