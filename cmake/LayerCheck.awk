@@ -3,8 +3,8 @@
 #   awk -v source=<source folder> -v build=<build folder> -v table=<folders> -v targets=<targets>
 #       -f LayerCheck.awk <ninja -t deps> <link>.loaded... <link>.weak... <weak symbols defined>
 # table: "folder<TAB>rank<TAB>1 for a support layer<TAB>layer name", a listed folder a line;
-# targets: "object folder<TAB>its own table folders<TAB>1 for test code<TAB>folders its links reach<TAB>trace
-# stem" (cmake/LayerTable.cmake); the defined symbols as `nm -A -P` prints them.
+# targets: "object folder<TAB>its own table folders<TAB>1 for test code<TAB>folders its links
+# reach<TAB>trace stem" (cmake/LayerTable.cmake); the defined symbols as `nm -A -P` prints them.
 # Prints one crossing a line, nothing when the build keeps the table. A file of the tree is a file
 # under the source folder and outside the build folder; it lies in the longest listed folder
 # holding it. Code of a target may use its own folders and those of lower layers; test code also
