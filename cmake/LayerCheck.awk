@@ -135,7 +135,33 @@ FILENAME ~ /\.weak$/ {
   next
 }
 
-# nm -A -P: "object: symbol type value size".
+# The libraries of the tree: a library's archive, then those of the libraries it names.
+FILENAME ~ /libraries\.txt$/ {
+  count = split($0, named, "\t")
+  library[named[1]] = 1
+  for (i = 2; i <= count; i++)
+    names[named[1], named[i]] = 1
+  next
+}
+
+# nm -A -P of the libraries: "archive[member]: symbol type [value size]". What a library defines
+# (weakly or not) and what its objects refer to that it does not.
+FILENAME ~ /symbols\.txt$/ {
+  archive = $0
+  sub(/\[.*/, "", archive)
+  entry = $0
+  sub(/^.*\]: /, "", entry)
+  split(entry, part, " ")
+  if (part[2] == "U")
+    refers[archive, part[1]] = 1
+  else if (part[2] != "w" && part[2] != "v" && !((archive, part[1]) in defines)) {
+    defines[archive, part[1]] = 1
+    definedBy[part[1]] = definedBy[part[1]] SUBSEP archive
+  }
+  next
+}
+
+# nm -A -P of the tree's objects, for the weak references: "object: symbol type value size".
 {
   split($0, f, ": ")
   symbol = f[2]
@@ -145,4 +171,33 @@ FILENAME ~ /\.weak$/ {
   count = split(weakly[symbol], links, SUBSEP)
   for (i = 2; i <= count; i++)
     print linkName[links[i]] ": refers weakly to " symbol ", which " f[1] " defines: a weak prototype links without its definition"
+}
+
+function libraryName(archive) {
+  sub(/^.*\/lib/, "", archive)
+  sub(/\.a$/, "", archive)
+  return archive
+}
+
+# Each library's uses of another, against what it names.
+END {
+  for (key in refers) {
+    split(key, part, SUBSEP)
+    if ((part[1], part[2]) in defines)
+      continue
+    count = split(definedBy[part[2]], by, SUBSEP)
+    for (i = 2; i <= count; i++)
+      if (by[i] != part[1])
+        uses[part[1], by[i]] = part[2]
+  }
+  for (key in uses) {
+    split(key, part, SUBSEP)
+    if (!(key in names))
+      print libraryName(part[1]) ": uses " libraryName(part[2]) " (" uses[key] ") without naming it among its links"
+  }
+  for (key in names) {
+    split(key, part, SUBSEP)
+    if (!(key in uses) && (part[2] in library))
+      print libraryName(part[1]) ": names " libraryName(part[2]) " among its links, but its code uses nothing of it"
+  }
 }

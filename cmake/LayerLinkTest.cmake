@@ -7,8 +7,9 @@
 #   (an archive's path through `./`, `-L... -l...`, link options, a plain library of the higher
 #   folder's source, an OBJECT library's objects, a linker script's INPUT, a generator expression,
 #   the archive's path by $<TARGET_FILE>), an include of a higher header through a macro, a test's
-#   include of a higher folder and a weak prototype of a higher layer's function: the build passes,
-#   the `layers` check names each;
+#   include of a higher folder, a weak prototype of a higher layer's function, a library using one
+#   it does not name (through one it names) and one naming a library it does not use: the build
+#   passes, the `layers` check names each;
 # - a library linking one of a later layer by name, a listed folder whose CMakeLists.txt makes
 #   nothing and a sub-folder with a CMakeLists.txt of its own that nothing adds: the configuration
 #   stops naming each; a folder the table does not name: the configuration stops.
@@ -186,14 +187,15 @@ step("The lower layer calling the upper one" ON "parts_low_links.*undefined[^\n]
 
 # What no link line names, which the linker and the compiler show.
 write_calls("[[gnu::weak]] int Kit();\nint More();\nint Bottom() { return Kit ? 0 : More(); }"
-            "#define LOW_UP \"parts/high/High.h\"\n#include LOW_UP\nint Bottom();\nint Low() { return Bottom(); }" "${highCall}")
+            "#define LOW_UP \"parts/high/High.h\"\n#include LOW_UP\nint Bottom();\nint Low() { return Bottom(); }"
+            "int Low();\nint Bottom();\nint High() { return Low() + Bottom(); }")
 tree_file(bottom/tests/BottomTest.cpp "#include \"kit/Kit.h\"\n")
 write_spellings("Kit() + KitObjects()")
 step("Links, reads and a weak prototype the configuration does not see" OFF "" ${configure} -DCASE=unseen)
 step("Links, reads and a weak prototype the configuration does not see, built" OFF "" ${make} --target kit)
 step("Links, reads and a weak prototype the configuration does not see, built" OFF "" ${make})
 step("Links, reads and a weak prototype the configuration does not see, checked" ON
-     "spell_path_links: spell/path${spell};spell_flags_links: spell/flags${spell};spell_options_links: spell/options${spell};spell_plain_links: spell/plain${spell};spell_objects_links: spell/objects [(]layer 2, spellings[)] links an object compiled from kit/Objects.cpp of kit;spell_script_links: spell/script${spell};spell_expression_links: spell/expression${spell};spell_file_links: spell/file${spell};spell/plain/CMakeFiles/spell_plain_kit.dir/__/__/kit/Kit.cpp.o: spell/plain [(]layer 2, spellings[)] reads kit/Kit.cpp of kit;parts/CMakeFiles/parts_low.dir/low/Low.cpp.o: parts/low [(]layer 3, low[)] reads parts/high/High.h of parts/high [(]layer 4, high[)];bottom/CMakeFiles/bottom_tests.dir/tests/BottomTest.cpp.o: bottom [(]layer 1, bottom[)] reads kit/Kit.h of kit;bottom_links: refers weakly to Kit[(][)], which [^ ]*kit[^ ]* defines"
+     "spell_path_links: spell/path${spell};spell_flags_links: spell/flags${spell};spell_options_links: spell/options${spell};spell_plain_links: spell/plain${spell};spell_objects_links: spell/objects [(]layer 2, spellings[)] links an object compiled from kit/Objects.cpp of kit;spell_script_links: spell/script${spell};spell_expression_links: spell/expression${spell};spell_file_links: spell/file${spell};spell/plain/CMakeFiles/spell_plain_kit.dir/__/__/kit/Kit.cpp.o: spell/plain [(]layer 2, spellings[)] reads kit/Kit.cpp of kit;parts/CMakeFiles/parts_low.dir/low/Low.cpp.o: parts/low [(]layer 3, low[)] reads parts/high/High.h of parts/high [(]layer 4, high[)];bottom/CMakeFiles/bottom_tests.dir/tests/BottomTest.cpp.o: bottom [(]layer 1, bottom[)] reads kit/Kit.h of kit;bottom_links: refers weakly to Kit[(][)], which [^ ]*kit[^ ]* defines;parts_high: uses bottom [(]Bottom[(][)][)] without naming it among its links;spell_path: names bottom among its links, but its code uses nothing of it"
      ${check})
 file(REMOVE "${tree}/bottom/tests/BottomTest.cpp")
 write_spellings(0)

@@ -205,13 +205,13 @@ function(vost_add_test_program name tests shards)
 endfunction()
 
 # vost_testing_library(NAME OF library SOURCES file... [DEPS lib...]): test fixtures of the folder
-# of `library` (files of its tests/ folder) as a library of their own, linking `library` and DEPS,
-# linked by name by the tests, tools and benchmarks of higher folders that use them, and by the
-# folder's own test program in place of compiling them itself.
+# of `library` (files of its tests/ folder) as a library of their own, linking DEPS, linked by name
+# by the tests, tools and benchmarks of higher folders that use them, and by the folder's own test
+# program in place of compiling them itself.
 function(vost_testing_library name)
   cmake_parse_arguments(V "" "OF" "SOURCES;DEPS" ${ARGN})
   list(TRANSFORM V_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  vost_add_library(${name} "${V_SOURCES}" "${V_OF};${V_DEPS}")
+  vost_add_library(${name} "${V_SOURCES}" "${V_DEPS}")
   file(RELATIVE_PATH folder "${VOST_LAYER_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES VOST_TEST_CODE 1 VOST_FOLDER "${folder}")
   if(TARGET ${V_OF}_tests)
