@@ -105,6 +105,9 @@ FILENAME ~ /deps\.txt$/ && /^    / {
 }
 FILENAME ~ /deps\.txt$/ { next }
 
+# A trace of a link this configuration no longer makes.
+FILENAME ~ /\.(loaded|weak)$/ && !(FILENAME in traced) { next }
+
 # A traced link: each file it loaded, an archive's member as "archive(member)", a thin archive's
 # member relative to the archive's folder.
 FILENAME ~ /\.loaded$/ {
