@@ -21,6 +21,7 @@ declare -A rows=(
   [talkframes]='folder O --files I'
   [scriptframedemo]='folder O --files I'
   [makedemodata]='folder I --game O'
+  [demopreview]='folder I O'
 )
 # name: the input of a `file` row, and what the program adds to O in the name of the file it writes
 declare -A input=([drawframe]=in.bmp [movieframes]=in.avi [vostpack-extract]=in.pak)
