@@ -1,7 +1,8 @@
 // The files every program of tools/ reads and writes. A file is written whole under a name of its
 // own beside its target, then renamed over the target, so that a failure at any step (open,
 // write, close, rename) leaves the target as it was and nothing beside it. A folder, link, FIFO or
-// device where a file is read or written is refused, named, and never opened.
+// device where a file is read or written is refused, named, and never opened, and so is a target
+// that is a file or lies in a folder the run reads (tools/common/RunInputs.h).
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "tools/common/RunInputs.h"
 #include "tools/common/TemporaryFiles.h"
 #include "tools/common/WholeFile.h"
 
@@ -77,6 +79,22 @@ inline std::string FolderRefusal(const fs::path& path) {
   return path.string() + ": is " + kind + ", not a folder";
 }
 
+// Why the file `given` cannot be read (InputRefusal); "" when it can, and from then on it is
+// known to the run as read, so that no output of the run replaces it.
+inline std::string ReadsFile(const std::string& given) {
+  std::string why = InputRefusal(given);
+  if (why.empty()) CRunInputs::Get().Add(given, false);
+  return why;
+}
+
+// Why the folder `given` cannot be read (FolderRefusal); "" when it can, and from then on it is
+// known to the run as read, so that no output of the run lies in or holds it.
+inline std::string ReadsFolder(const std::string& given) {
+  std::string why = FolderRefusal(given);
+  if (why.empty()) CRunInputs::Get().Add(given, true);
+  return why;
+}
+
 // Why a written file cannot take the place of `path` (a folder, link, FIFO or device is there);
 // "" when nothing or a plain file is.
 inline std::string OutputRefusal(const fs::path& path) {
@@ -87,12 +105,10 @@ inline std::string OutputRefusal(const fs::path& path) {
   return KindRefusal(path, status);
 }
 
-// Why `output` cannot be written by a run that reads `input`: it is that very file, by whatever
-// name or link it is reached; "" when it is another or not there.
+// Why `output` cannot be written by a run that reads the file `input`: it is that very file, by
+// whatever name or link it is reached; "" when it is another or not there.
 inline std::string SameFileRefusal(const fs::path& input, const fs::path& output) {
-  std::error_code error;
-  if (!fs::exists(output, error) || !fs::equivalent(input, output, error) || error) return "";
-  return output.string() + ": is " + input.string() + ", the file read: the output would replace it";
+  return ClashRefusal(PlaceOf(input.string()), PlaceOf(output.string()), OutputKind::kFile);
 }
 
 // Whether a target whose bytes the new file repeats is left alone (its time unchanged).
@@ -181,10 +197,12 @@ inline bool SameFileBytes(const fs::path& first, const fs::path& second) {
 // empty file beside the target, made for this write alone, named as on disk) and says whether it
 // did. The file then takes the target's place; with SameBytes::kKeep a target of the same bytes is
 // left alone. On any failure, an empty file among them unless `empty` asks for one, the target
-// stays as it was and `why` says why, naming the target.
+// stays as it was and `why` says why, naming the target. A target the run reads, or one in a folder
+// it reads, is refused so too.
 inline bool WriteOutput(const fs::path& target, const std::function<bool(const std::string&)>& write, std::string& why,
                         SameBytes same = SameBytes::kReplace, EmptyFile empty = EmptyFile::kRefused) {
   why = OutputRefusal(target);
+  if (why.empty()) why = CRunInputs::Get().Refusal(target.string(), OutputKind::kFile);
   if (!why.empty()) return false;
   detail::CTemporaryBeside temporary(target);
   if (!temporary.Made()) {

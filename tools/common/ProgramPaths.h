@@ -7,11 +7,9 @@
 
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/DiskPath.h"
-#include "platform/win32/kernel/ShiftJis.h"
 #include "tools/common/OutputFile.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 namespace ToolApp {
@@ -24,26 +22,6 @@ inline bool EnterFolder(const std::string& folder) {
   Tell(folder + ": the folder cannot be entered (" +
        (error == ERROR_DIRECTORY ? "not a folder" : error == ERROR_ACCESS_DENIED ? "no permission" : "not found") + ")");
   return false;
-}
-
-// The path on disk of a path the framework shows in its messages, for a person to read: a
-// program's path (relative, or on a drive) as VostDiskPath gives it; a path already shown as a
-// person reads it (a full Linux path, VostReadablePath, where "\xNN" stands for a byte of a name
-// that Shift-JIS cannot spell) with those bytes put back.
-inline std::string DiskPathOfShown(const std::string& shown) {
-  if (shown.empty() || shown[0] != '/') return VostDiskPath(shown);
-  std::string disk;
-  size_t plain = 0;  // where the Shift-JIS text since the last escape starts
-  for (const vost::kernel::ShiftJisCharacter c : vost::kernel::ShiftJisCharacters(shown)) {
-    if (c.at < plain || !c.Is('\\') || c.at + 3 >= shown.size() || shown[c.at + 1] != 'x' ||
-        !std::isxdigit(static_cast<unsigned char>(shown[c.at + 2])) ||
-        !std::isxdigit(static_cast<unsigned char>(shown[c.at + 3])))
-      continue;
-    disk += VostDiskPath(shown.substr(plain, c.at - plain));
-    disk += static_cast<char>(std::strtol(shown.substr(c.at + 2, 2).c_str(), nullptr, 16));
-    plain = c.at + 4;
-  }
-  return disk + VostDiskPath(shown.substr(plain));
 }
 
 // Where the file of a line placed at a script's line ("FILE:L: what") ends; npos for any other

@@ -103,13 +103,28 @@ inline G3D::CD3DDevice* FrameDevice() {
   return device;
 }
 
+// A frame's file name, "<stem>-<frame>.bmp", the frame number `digits` wide.
+inline std::string FrameFileName(const std::string& stem, int frame, int digits) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%0*d", digits, frame);
+  return stem + "-" + number + ".bmp";
+}
+
+// Whether `name` is a frame's file name as FrameFileName makes them with `stem` and `digits`,
+// exactly: the only names in a folder of a writer's that a program may take for its own frames.
+inline bool IsFrameFileName(const std::string& name, const std::string& stem, int digits) {
+  const size_t number = stem.size() + 1;
+  if (name.size() != number + size_t(digits) + 4 || name.compare(0, number, stem + "-") != 0 ||
+      name.compare(number + size_t(digits), 4, ".bmp") != 0)
+    return false;
+  return std::all_of(name.begin() + long(number), name.begin() + long(number) + digits,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The back buffer as FOLDER/<stem>-<frame>.bmp (the frame number `digits` wide); true when
 // written, else a line on stderr naming it.
 inline bool SaveFrame(G3D::CD3DDevice* device, const std::string& folder, const char* stem, int frame, int digits) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%0*d", digits, frame);
-  const std::string name = folder + "/" + stem + "-" + number + ".bmp";
-  return SaveBackBuffer(device, name);
+  return SaveBackBuffer(device, folder + "/" + FrameFileName(stem, frame, digits));
 }
 
 // The largest side of a frame the device draws: its largest texture, which holds the captured

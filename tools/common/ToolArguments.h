@@ -7,7 +7,11 @@
 
 #include "sdk/base/file/CommandWords.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/RunInputs.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -63,31 +67,66 @@ class CToolArguments {
   VostGameSDK4th::Base::AppFrame::CCommandWords m_Words;
 };
 
-// The topmost folder of each that this run made for its output: removed again when the run stops
-// by an error.
-inline std::vector<std::filesystem::path>& MadeFolders() {
-  static std::vector<std::filesystem::path> made;
+// The folders this run made for its output, each with the topmost folder made for it: removed
+// again when the run stops by an error or fails.
+struct MadeFolder {
+  std::filesystem::path topmost, folder;
+};
+inline std::vector<MadeFolder>& MadeFolders() {
+  static std::vector<MadeFolder> made;
   return made;
 }
 
-// The folder `out` names, absolute against the folder the program was started in and made when
-// missing; ends the program with 1 and a line on stderr when it cannot be made.
-inline std::filesystem::path OutFolder(const std::string& out) {
+// Notes the folders above and at `folder` that are missing, which the caller is about to make.
+inline void NoteFoldersToMake(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path folder = fs::absolute(out, error);
-  fs::path missing;  // the topmost folder this call makes
+  const fs::path absolute = fs::absolute(folder, error);
+  fs::path missing;  // the topmost folder to be made
   std::error_code absent;  // set for a name that is not there, which is what is looked for
-  for (fs::path at = folder; !error && at.has_relative_path() && !fs::exists(fs::symlink_status(at, absent));
+  for (fs::path at = absolute; !error && at.has_relative_path() && !fs::exists(fs::symlink_status(at, absent));
        at = at.parent_path())
     missing = at;
+  if (!missing.empty()) MadeFolders().push_back({missing, absolute});
+}
+
+// The folders this run made that are empty, the deepest first: those of a run that failed. A
+// folder holding anything (someone else's file put there meanwhile) stays, and so do those above.
+inline void RemoveMadeFolders() {
+  for (const MadeFolder& made : MadeFolders()) {
+    for (std::filesystem::path at = made.folder;; at = at.parent_path()) {
+      if ((::rmdir(at.c_str()) != 0 && errno != ENOENT) || at == made.topmost || !at.has_relative_path()) break;
+    }
+  }
+}
+
+// The end of a run that cannot go on: why on stderr, the folders it made removed, exit 1.
+[[noreturn]] inline void FailRun(const std::string& why) {
+  Tell(why);
+  RemoveMadeFolders();
+  std::exit(1);
+}
+
+// Ends the run as FailRun when `output` is, lies in or (a folder the run fills, `kind`) holds
+// what the run reads.
+inline void RefuseClash(const std::string& output, OutputKind kind) {
+  if (const std::string why = CRunInputs::Get().Refusal(output, kind); !why.empty()) FailRun(why);
+}
+
+// The folder `out` names, absolute against the folder the program was started in and made when
+// missing: a folder the run fills as its own, so one that is, lies in or holds what the run reads
+// is refused. Ends the program with 1 and a line on stderr when it is refused or cannot be made.
+inline std::filesystem::path OutFolder(const std::string& out, OutputKind kind = OutputKind::kOwnFolder) {
+  namespace fs = std::filesystem;
+  RefuseClash(out, kind);
+  std::error_code error;
+  const fs::path folder = fs::absolute(out, error);
+  if (!error) NoteFoldersToMake(folder);
   if (!error) fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder)) {
     const std::string why = error ? error.message() : std::string("it is ") + KindName(fs::status(folder, error).type());
-    Tell(out + ": the folder cannot be made (" + why + ")");
-    std::exit(1);
+    FailRun(out + ": the folder cannot be made (" + why + ")");
   }
-  if (!missing.empty()) MadeFolders().push_back(missing);
   return folder;
 }
 
@@ -98,24 +137,23 @@ inline std::string StartedInPath(const std::string& file) {
 }
 
 // A file to write, absolute as StartedInPath, its folder made as OutFolder makes one; ends the
-// program with 1 and a line on stderr when a folder, link or FIFO stands where it goes.
+// program with 1 and a line on stderr when a folder, link or FIFO stands where it goes, or it is
+// or lies in what the run reads.
 inline std::string OutFile(const std::string& file) {
   if (file.empty()) return file;
-  if (const std::string why = OutputRefusal(file); !why.empty()) {
-    Tell(why);
-    std::exit(1);
-  }
+  if (const std::string why = OutputRefusal(file); !why.empty()) FailRun(why);
+  RefuseClash(file, OutputKind::kFile);
   const std::filesystem::path path = std::filesystem::absolute(file);
-  OutFolder(path.parent_path().string());
+  OutFolder(path.parent_path().string(), OutputKind::kFile);
   return path.string();
 }
 
 // The end of a run stopped by an error: said on stderr, the folders it made removed, exit 1.
 inline int StoppedBy(const char* program, const char* why) {
   std::fprintf(stderr, "%s: stopped by an error: %s\n", std::filesystem::path(program).filename().c_str(), why);
-  for (const std::filesystem::path& folder : MadeFolders()) {
+  for (const MadeFolder& made : MadeFolders()) {
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::remove_all(made.topmost, ignored);
   }
   return 1;
 }
@@ -137,13 +175,15 @@ void CarryExceptions(const Body& body) {
   }
 }
 
-// A program's whole run: `run(argc, argv)`, its exit code; an exception that would end it, on
-// its own thread or carried from an application thread, ends it as StoppedBy says.
+// A program's whole run: `run(argc, argv)`, its exit code; a run that failed leaves none of the
+// folders it made empty. An exception that would end it, on its own thread or carried from an
+// application thread, ends it as StoppedBy says.
 inline int GuardedMain(int argc, char** argv, int (*run)(int, char**)) {
   const char* program = argc > 0 ? argv[0] : "tool";
   try {
     const int exitCode = run(argc, argv);
     if (ThrownOnAppThread()) std::rethrow_exception(ThrownOnAppThread());
+    if (exitCode != 0) RemoveMadeFolders();
     return exitCode;
   } catch (const std::bad_alloc&) {
     return StoppedBy(program, "out of memory");

@@ -22,6 +22,24 @@ std::string FirstToken(const std::string& line) {
   return line.substr(start, line.find_first_of(" \t,", start) - start);
 }
 
+// Why an entry of a folder of one's own files is neither a folder to enter nor a file to lay
+// over the demo data (a FIFO would be skipped unseen), naming it; "" when it is one.
+std::string OwnFileRefusal(const std::filesystem::directory_entry& entry) {
+  std::error_code error;
+  const std::filesystem::file_status status = entry.status(error);
+  if (status.type() == std::filesystem::file_type::directory && !entry.is_symlink(error)) return "";
+  const std::filesystem::file_status kind = status.type() == std::filesystem::file_type::regular ? status : entry.symlink_status(error);
+  return ToolApp::KindRefusal(entry.path(), kind);
+}
+
+// OwnFileRefusal of the first entry below `own` that is refused; "" when none is.
+std::string FirstRefusedOwnFile(const std::string& own) {
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator file(own, error), end; !error && file != end; file.increment(error))
+    if (std::string why = OwnFileRefusal(*file); !why.empty()) return why;
+  return "";
+}
+
 }  // namespace
 
 std::string CDemoDataWriter::Path(const std::string& gamePath) const {
@@ -163,6 +181,15 @@ std::string DrawnDataRefusal(const std::string& drawn) {
   return drawn + ": holds no demo data (no cfg/init.ini)";
 }
 
+std::string ReadsDemoSources(const std::string& own, const std::string& drawn) {
+  if (std::string why = own.empty() ? "" : ToolApp::ReadsFolder(own); !why.empty()) return why;
+  if (std::string why = own.empty() ? "" : FirstRefusedOwnFile(own); !why.empty())
+    return why + ": it cannot be laid over the demo data";
+  if (std::string why = drawn.empty() ? "" : DrawnDataRefusal(drawn); !why.empty()) return why;
+  if (!drawn.empty()) ToolApp::CRunInputs::Get().Add(drawn, true);
+  return "";
+}
+
 bool LayOwnFiles(const std::string& own, const std::string& folder, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code failure;
@@ -170,6 +197,10 @@ bool LayOwnFiles(const std::string& own, const std::string& folder, std::string&
   std::error_code different;
   if (fs::equivalent(own, folder, different)) return true;
   for (fs::recursive_directory_iterator file(own, failure), end; !failure && file != end; file.increment(failure)) {
+    if (const std::string why = OwnFileRefusal(*file); !why.empty()) {
+      error = why + ": it cannot be laid over the demo data";
+      return false;
+    }
     if (!file->is_regular_file(failure)) continue;
     const fs::path target = fs::path(folder) / fs::relative(file->path(), own, failure);
     if (!failure) fs::create_directories(target.parent_path(), failure);

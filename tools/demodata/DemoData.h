@@ -204,11 +204,17 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
 // A folder of one's own files (pictures, sounds, compiled talk scripts, scene scripts) laid over
 // the data in `folder`: each file copied under the same path, `own/bg/x.bmp` becoming the game's
 // `bg\x.bmp`, in place of a demo file of that name. False, with `error`, when `own` is not a
-// readable folder or a file cannot be copied.
+// readable folder, holds something that is neither a folder nor a file (a FIFO, a device, a link
+// to a folder or to nothing), or a file cannot be copied.
 bool LayOwnFiles(const std::string& own, const std::string& folder, std::string& error);
 // Why `drawn` is not demo data WriteDemoData drew (no folder that can be read, or one without
 // cfg/init.ini), naming it; "" when it is.
 std::string DrawnDataRefusal(const std::string& drawn);
+// Why a frame program cannot lay its demo data from the folder of one's own files `own` (--files)
+// or the drawn data `drawn` (--data), each as given and empty when not given, naming it; "" when
+// it can (`own` holding nothing LayOwnFiles refuses), and from then on both are known to the run as
+// read (tools/common/RunInputs.h).
+std::string ReadsDemoSources(const std::string& own, const std::string& drawn);
 // The demo data in `folder`: copied from `drawn`, data WriteDemoData drew (checked first with
 // DrawnDataRefusal), or written anew when `drawn` is empty; then the files of `own`, when given,
 // laid over it. False, with `error`, when a step fails.

@@ -4,7 +4,7 @@
 //   drawframe --frames N [--shot F]   closes itself after N frames (60 with --shot); F receives the
 //                                     last frame as BMP
 //   drawframe --image P [...]         also draws the picture P (tiled where wider than the device
-//                                     allows) with each blend stem and rotated
+//                                     allows) with each blend stem and rotated; the shot is never P
 //   drawframe --text [...]            also draws a line of Japanese text
 //   drawframe --overlay [...]         also shows the diagnostics overlay, fully visible (F8)
 #include "platform/win32/Windows.h"
@@ -90,7 +90,8 @@ void DrawPicture(G3D::ITexture* picture, DWORD frame) {
 struct DemoOptions {
   DWORD frameLimit = 0;
   std::string shot;
-  std::string image;
+  std::string image;       // its full path
+  std::string imageGiven;  // as the command line named it, for messages
   bool text = false;
   bool overlay = false;
 };
@@ -104,7 +105,7 @@ G3D::CTextureText* MakeTextLine() {
                                                               0xFFFFFFFF, 0xFF203060, 255, 0, 0);
 }
 
-// The picture of --image could not be loaded: the run draws without it and then fails.
+// The picture of --image could not be loaded: the run ends at once and fails.
 bool g_ImageNotLoaded = false;
 
 class CDrawFrameDemo : public AppFrame::CAppFrame {
@@ -116,8 +117,10 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
     G3D::CTextureMulti picture;
     if (!m_Options.image.empty() && !picture.CreateFromFile(VostProgramPath(m_Options.image), D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false)) {
-      ToolApp::Tell(m_Options.image + ": cannot be loaded (not a picture the device reads)");
+      // The run fails: no frame without the picture is written as the shot asked for.
+      ToolApp::Tell(m_Options.imageGiven + ": cannot be loaded (not a picture the device reads)");
       g_ImageNotLoaded = true;
+      return;
     }
     G3D::CTextureText* text = m_Options.text ? MakeTextLine() : nullptr;
     std::unique_ptr<Auxiliary::CDebugStringLayer3D> overlay;
@@ -174,8 +177,9 @@ static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0,
                                           {{"--frames", 1, true}, {"--shot", 1}, {"--image", 1}, {"--text"}, {"--overlay"}});
   DemoOptions options;
-  options.image = ToolApp::StartedInPath(arguments.Value("--image"));
-  if (const std::string why = options.image.empty() ? "" : ToolApp::InputRefusal(arguments.Value("--image")); !why.empty()) {
+  options.imageGiven = arguments.Value("--image");
+  options.image = ToolApp::StartedInPath(options.imageGiven);
+  if (const std::string why = options.image.empty() ? "" : ToolApp::ReadsFile(options.imageGiven); !why.empty()) {
     ToolApp::Tell(why);
     return 1;
   }

@@ -100,6 +100,12 @@ std::string InTheWay(const fs::path& folder, const std::string& relative) {
   return "";
 }
 
+// Why the entry `relative` below `folder` is not written: it is the archive being read, by
+// whatever name, link or hard link; "" when it is another file.
+std::string ArchiveRefusal(const fs::path& archive, const fs::path& folder, const std::string& relative) {
+  return ToolApp::SameFileRefusal(archive, folder / VostDiskPath(relative));
+}
+
 // The entry written below `folder` (the platform's name `target`); false with the reason.
 bool ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& relative, const fs::path& folder,
                   const std::string& target, std::string& why) {
@@ -273,6 +279,7 @@ PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
                                ": an earlier entry has the same name, and the game reads that one");
       continue;
     }
+    if (why.empty()) why = ArchiveRefusal(archive, folder, relative);
     if (why.empty() && ExtractEntry(source, entry, relative, folder, target, why)) continue;
     result.skipped.push_back("entry " + PrintableName(entry.name) + " not written: " + why);
     ++failed;

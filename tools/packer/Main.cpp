@@ -55,6 +55,13 @@ fs::path DefaultFileArchive(const fs::path& file) {
   return file.parent_path() / name;
 }
 
+// Unpacks the archive; a run that fails leaves none of the folders it made for it empty
+// (ToolApp::GuardedMain removes them).
+int Extract(const fs::path& archive, const fs::path& folder) {
+  ToolApp::NoteFoldersToMake(folder);
+  return Report(ExtractArchive(archive, folder));
+}
+
 int List(const fs::path& archive) {
   std::vector<PakEntry> entries;
   bool directory = false;
@@ -83,7 +90,7 @@ static int ToolMain(int argc, char** argv) {
   if (command == "dir") return Build(PackFolder, first, hasSecond ? second : DefaultFolderArchive(first));
   if (command == "file") return Build(PackFile, first, hasSecond ? second : DefaultFileArchive(first));
   if (command == "list") return List(first);
-  return Report(ExtractArchive(first, second));
+  return Extract(first, second);
 }
 
 int main(int argc, char** argv) { return ToolApp::GuardedMain(argc, argv, ToolMain); }

@@ -132,7 +132,7 @@ std::string PersonLine(const std::string& shiftJis) {
   }
   const auto text = [](const std::string& part) { return vost::gdi::ShiftJisToUtf8(part.c_str()); };
   if (from == npos || to == npos || to < from) return text(shiftJis);
-  return text(shiftJis.substr(0, from)) + ToolApp::DiskPathOfShown(shiftJis.substr(from, to - from)) +
+  return text(shiftJis.substr(0, from)) + VostDiskPathOfShown(shiftJis.substr(from, to - from)) +
          text(shiftJis.substr(to));
 }
 
@@ -290,6 +290,7 @@ bool FindScene(Request& request) {
     ToolApp::Tell(why);
     return false;
   }
+  ToolApp::CRunInputs::Get().Add(request.scene, false);
   request.sceneFile = VostProgramPath(path.string());
   VostGameSDK4th::GameBase::CSquirrel::ShowScriptAs(request.sceneFile, VostProgramPath(request.scene));
   return true;
@@ -341,12 +342,9 @@ static int ToolMain(int argc, char** argv) {
   const bool outWasThere = fs::exists(fs::absolute(arguments.Plain(0)));
   // A scene or a folder that cannot be read leaves no OUT behind.
   if (!request.scene.empty() && !FindScene(request)) return 1;
-  if (const std::string why = ownFiles.empty() ? "" : ToolApp::FolderRefusal(arguments.Value("--files")); !why.empty()) {
+  if (const std::string why = DemoData::ReadsDemoSources(arguments.Value("--files"), arguments.Value("--data"));
+      !why.empty()) {
     ToolApp::Tell(why);
-    return 1;
-  }
-  if (const std::string refusal = drawn.empty() ? "" : DemoData::DrawnDataRefusal(drawn); !refusal.empty()) {
-    ToolApp::Tell(refusal);
     return 1;
   }
   request.out = ToolApp::OutFolder(arguments.Plain(0)).string();

@@ -77,9 +77,9 @@ bool Run(const std::filesystem::path& path, const std::string& name) {
   // A message begins with the file it is about.
   const size_t place = ToolApp::PlaceEnd(script.error);
   script.error = place == std::string::npos ? VostDiskPath(script.error)
-                                            : ToolApp::DiskPathOfShown(script.error.substr(0, place)) +
+                                            : VostDiskPathOfShown(script.error.substr(0, place)) +
                                                   VostDiskPath(script.error.substr(place));
-  for (vost::squirrel::SourcePart& part : script.parts) part.file = ToolApp::DiskPathOfShown(part.file);
+  for (vost::squirrel::SourcePart& part : script.parts) part.file = VostDiskPathOfShown(part.file);
   if (!joined && script.error.empty()) {
     const std::string why = ToolApp::InputRefusal(path);
     ToolApp::Tell(why.empty() ? path.string() + ": cannot be read (the file layer could not read it)" : why);

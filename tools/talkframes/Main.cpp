@@ -45,11 +45,9 @@ constexpr int kChoiceFrames = 60;
 constexpr char kScript[] = "scenario\\talk_demo.bin";
 constexpr char kUserScript[] = "scenario\\user.bin";
 
-std::string FrameName(int frame) {
-  char name[32];
-  std::snprintf(name, sizeof name, "talk-%04d.bmp", frame);
-  return name;
-}
+// The frames are OUT/talk-NNNN.bmp: no run draws 10000 frames.
+constexpr char kFrameStem[] = "talk";
+constexpr int kFrameDigits = 4;
 
 // The script given with --script: its name as given, compiled, and the source line of each
 // record (none for a compiled script); empty for the demo's own scene.
@@ -70,7 +68,7 @@ void ReportMissingFiles(const CConfigData& config) {
                                                              : "record " + std::to_string(records[i].id);
     for (const std::string& file : MissingScriptFiles(records[i], config))
       std::fprintf(stderr, "%s:%s: %s: no such file in the demo data\n", g_UserScriptName.c_str(), place.c_str(),
-                   vost::gdi::ShiftJisToUtf8(file.c_str()).c_str());
+                   VostDiskPathOfShown(file).c_str());
   }
 }
 
@@ -188,7 +186,7 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
   }
 
   void SaveFrame() {
-    const std::string name = FrameName(m_Frame);
+    const std::string name = ToolApp::FrameFileName(kFrameStem, m_Frame, kFrameDigits);
     if (!ToolApp::SaveBackBuffer(m_Device, m_Options.out + "/" + name)) return;
     g_FramesWritten.insert(name);
     ++m_Written;
@@ -201,14 +199,15 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
 };
 
 // The frames of an earlier run into the same OUT that this run did not write again: a shorter
-// scene would leave some among the new. Only plain files go: a link or folder of that name is
+// scene would leave some among the new. Only plain files named exactly as this program names its
+// frames go: a link or folder of that name, and the writer's own files (talk-notes.bmp), are
 // someone else's. One that stays is named: it would pass for a frame of this run.
 void RemoveEarlierFrames(const std::filesystem::path& out) {
   std::error_code error;
   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(out, error)) {
     const std::string name = entry.path().filename().string();
     std::error_code kind;
-    if (name.rfind("talk-", 0) != 0 || entry.path().extension() != ".bmp" || g_FramesWritten.count(name) ||
+    if (!ToolApp::IsFrameFileName(name, kFrameStem, kFrameDigits) || g_FramesWritten.count(name) ||
         entry.symlink_status(kind).type() != std::filesystem::file_type::regular)
       continue;
     if (!std::filesystem::remove(entry.path(), kind) && kind)
@@ -227,16 +226,13 @@ constexpr char kUsage[] =
 
 static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}, {"--files", 1}, {"--data", 1}});
-  const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
-  if (const std::string why = ownFiles.empty() ? "" : ToolApp::FolderRefusal(arguments.Value("--files")); !why.empty()) {
+  if (const std::string why = DemoData::ReadsDemoSources(arguments.Value("--files"), arguments.Value("--data"));
+      !why.empty()) {
     ToolApp::Tell(why);
     return 1;
   }
+  const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
   const std::string drawn = ToolApp::StartedInPath(arguments.Value("--data"));
-  if (const std::string refusal = drawn.empty() ? "" : DemoData::DrawnDataRefusal(drawn); !refusal.empty()) {
-    ToolApp::Tell(refusal);
-    return 1;
-  }
   if (arguments.Has("--script")) {
     std::string message;
     g_UserScriptName = arguments.Value("--script");
@@ -248,6 +244,7 @@ static int ToolMain(int argc, char** argv) {
       ToolApp::Tell(message);
       return 1;
     }
+    ToolApp::CRunInputs::Get().Add(g_UserScriptName, false);
   }
   const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
   const int exitCode = ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight, ownFiles, drawn);

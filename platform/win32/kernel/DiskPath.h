@@ -18,3 +18,9 @@ std::string VostProgramPath(std::string_view diskPath);
 // on drive Z or on a disc's letter as its Linux path, any other with '/' between its names; a name
 // that is not Shift-JIS stays as its bytes.
 std::string VostDiskPath(std::string_view programPath);
+
+// The path on disk of a path the program shows in its messages, for a person to read: a program's
+// path (relative, or on a drive) as VostDiskPath gives it; a full Linux path as VostReadablePath
+// shows one (platform/win32/kernel/Readable.h) with each "\xNN" it made for a byte of a name that
+// Shift-JIS cannot spell put back as that byte.
+std::string VostDiskPathOfShown(std::string_view shown);

@@ -474,6 +474,22 @@ std::string VostDiskPath(std::string_view programPath) {
   return disk;
 }
 
+std::string VostDiskPathOfShown(std::string_view shown) {
+  if (shown.empty() || shown[0] != '/') return VostDiskPath(shown);
+  const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  std::string disk;
+  size_t plain = 0;  // where the Shift-JIS text since the last escape starts
+  for (const ShiftJisCharacter c : ShiftJisCharacters(shown)) {
+    if (c.at < plain || !c.Is('\\') || c.at + 3 >= shown.size() || shown[c.at + 1] != 'x' || !isHex(shown[c.at + 2]) ||
+        !isHex(shown[c.at + 3]))
+      continue;
+    disk += VostDiskPath(shown.substr(plain, c.at - plain));
+    disk += static_cast<char>(std::stoi(std::string(shown.substr(c.at + 2, 2)), nullptr, 16));
+    plain = c.at + 4;
+  }
+  return disk + VostDiskPath(shown.substr(plain));
+}
+
 BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size) {
   ResolvedPath resolved = ResolvePath(path);
   if (resolved.error && resolved.error != ERROR_FILE_NOT_FOUND) return Fail(resolved.error, FALSE);

@@ -77,6 +77,21 @@ TEST_F(KernelFiles, DiskPathsCrossToTheProgramAndBackByteForByte) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Linux), {}), std::ssize(names));
 }
 
+// A path the program shows is the disk's path, whether it shows the program's path itself
+// (relative, or full on its drive) or the path a person reads (VostReadablePath, whose escapes
+// "\xNN" it undoes); a backslash and "\x41" as a name's own characters come back as they were.
+TEST(DiskPathOfShown, AShownPathIsTheDisksPath) {
+  std::vector<std::string> names = vost::test::DiskNames();
+  names.insert(names.end(), {"a\\b", "\\x41"});
+  for (const std::string& name : names) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    const std::string relative = "scenes/" + name + "/a.nut", full = "/home/me/" + relative;
+    EXPECT_EQ(relative, VostDiskPathOfShown(VostProgramPath(relative)));
+    EXPECT_EQ(full, VostDiskPathOfShown(VostProgramPath(full)));
+    EXPECT_EQ(full, VostDiskPathOfShown(VostReadablePath(VostProgramPath(full))));
+  }
+}
+
 TEST_F(KernelFiles, WriteReadSeekAndSize) {
   HANDLE file = CreateFileA(Win("data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);

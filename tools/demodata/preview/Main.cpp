@@ -13,11 +13,12 @@ static int ToolMain(int argc, char** argv) {
       argc, argv,
       "usage: demopreview DATA OUT\nWrites a preview of every picture of the demo data DATA into OUT.\n", 2, 2, {});
   std::string error;
-  if (const std::string why = ToolApp::FolderRefusal(arguments.Plain(0)); !why.empty()) {
+  if (const std::string why = ToolApp::ReadsFolder(arguments.Plain(0)); !why.empty()) {
     ToolApp::Tell(why);
     return 1;
   }
-  // OUT is named, with the reason, when it cannot be made, before any preview is drawn.
+  // OUT is named, with the reason, when it cannot be made or is, lies in or holds DATA, before
+  // any preview is drawn.
   const std::string out = ToolApp::OutFolder(arguments.Plain(1)).string();
   const int written = DemoData::WritePreviews(arguments.Plain(0), out, error);
   if (written < 0) {

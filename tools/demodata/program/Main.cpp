@@ -20,13 +20,23 @@ constexpr char kUsage[] =
     "  --installer DIST  also writes the installer's pictures of a sample update distribution into\n"
     "                DIST (install1.bmp, finish.bmp)\n";
 
+// Why the game folder cannot be laid out from the data in `out`: it is, lies in or holds it.
+std::string GameFolderRefusal(const std::string& out, const std::string& game) {
+  return ToolApp::ClashRefusal(ToolApp::PlaceOf(out, true), ToolApp::PlaceOf(game), ToolApp::OutputKind::kOwnFolder);
+}
+
 }  // namespace
 
 static int ToolMain(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--base", 1}, {"--game", 1}, {"--installer", 1}});
   const std::string out = arguments.Plain(0), base = arguments.Value("--base"), game = arguments.Value("--game");
   // The settings to build on are read before anything is written.
-  if (const std::string why = base.empty() ? "" : ToolApp::InputRefusal(base); !why.empty()) {
+  if (const std::string why = base.empty() ? "" : ToolApp::ReadsFile(base); !why.empty()) {
+    std::fprintf(stderr, "makedemodata: %s\n", why.c_str());
+    return 1;
+  }
+  // The game folder is laid out from OUT: it is never OUT, inside it or holding it.
+  if (const std::string why = game.empty() ? "" : GameFolderRefusal(out, game); !why.empty()) {
     std::fprintf(stderr, "makedemodata: %s\n", why.c_str());
     return 1;
   }
@@ -49,6 +59,7 @@ static int ToolMain(int argc, char** argv) {
     std::printf("installer pictures written to %s\n", installer.c_str());
   }
   if (game.empty()) return 0;
+  ToolApp::CRunInputs::Get().Add(out, true);
   if (!DemoData::LayOutGameFolder(out, game, error)) {
     std::fprintf(stderr, "makedemodata: %s\n", error.c_str());
     return 1;

@@ -1,36 +1,12 @@
-// The paths the framework shows in its messages, turned back into the disk's bytes for a person.
+// The places of the framework's messages, as a person reads them.
 #include "tools/common/ProgramPaths.h"
 
 #include <gtest/gtest.h>
 
-#include "cmake/DiskNames.h"
-#include "platform/win32/kernel/Readable.h"
-
 #include <string>
-#include <vector>
 
 namespace ToolApp {
 namespace {
-
-// Names of every kind a folder on disk may have (cmake/DiskNames.h), and a backslash and "\x41"
-// as a name's own characters.
-std::vector<std::string> Names() {
-  std::vector<std::string> names = vost::test::DiskNames();
-  names.insert(names.end(), {"a\\b", "\\x41"});
-  return names;
-}
-
-// A path the framework shows is the disk's path, whether it shows the program's path itself
-// (relative, or full on its drive) or the path a person reads (VostReadablePath).
-TEST(ProgramPathsTest, AShownPathIsTheDisksPath) {
-  for (const std::string& name : Names()) {
-    SCOPED_TRACE(name);
-    const std::string relative = "scenes/" + name + "/a.nut", full = "/home/me/" + relative;
-    EXPECT_EQ(relative, DiskPathOfShown(VostProgramPath(relative)));
-    EXPECT_EQ(full, DiskPathOfShown(VostProgramPath(full)));
-    EXPECT_EQ(full, DiskPathOfShown(VostReadablePath(VostProgramPath(full))));
-  }
-}
 
 // The file of a line placed at a script's line ends before ":L: "; other lines hold none.
 TEST(ProgramPathsTest, APlacedLineEndsItsFileAtTheLineNumber) {
