@@ -474,6 +474,8 @@ std::string VostDiskPath(std::string_view programPath) {
   return disk;
 }
 
+bool VostDiskName(std::string_view programName, std::string& diskName) { return DiskNameOfCp932(programName, diskName); }
+
 BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size) {
   ResolvedPath resolved = ResolvePath(path);
   if (resolved.error && resolved.error != ERROR_FILE_NOT_FOUND) return Fail(resolved.error, FALSE);
