@@ -5,6 +5,7 @@
 #   vostpack.sh VOSTPACK
 set -u
 vostpack=$1
+source "$(dirname "$0")/../../tests/expect_lines.sh" || exit 1
 scratch=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/vostpack.XXXXXX")" && pwd -P)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -15,20 +16,7 @@ printf 'picture\n' >表.bmp && printf 'x\n' >'back\slash.txt'
 failures=0
 # One run: its exit code and the lines it must print, all of them.
 expect() { # what expected-exit count line... arguments...
-  local what=$1 code=$2 count=$3
-  local lines=("${@:4:count}")
-  shift $((3 + count))
-  local output actual line
-  output=$(timeout 30 "$vostpack" "$@" 2>&1)
-  actual=$?
-  for line in "${lines[@]}"; do
-    if [ "$actual" -ne "$code" ] || ! grep -qxF -- "$line" <<<"$output"; then
-      echo "FAIL $what: exit $actual (not $code) or no line '$line'"
-      sed 's/^/  | /' <<<"$output" | head -8
-      failures=$((failures + 1))
-      return
-    fi
-  done
+  expect_lines "$vostpack" "$@"
 }
 
 expect "every name Shift-JIS cannot store" 1 4 \

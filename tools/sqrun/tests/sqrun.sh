@@ -4,6 +4,7 @@
 #   sqrun.sh SQRUN
 set -u
 sqrun=$1
+source "$(dirname "$0")/../../tests/expect_lines.sh" || exit 1
 scratch=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/sqrun.XXXXXX")" && pwd -P)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -59,24 +60,7 @@ cp run.nut lib.txt unchecked/ && printf '42\n' >unchecked/run.out
 failures=0
 # One run: its exit code, and a line it must print (on stdout or stderr).
 expect() { # what expected-exit line arguments...
-  expect_lines "$1" "$2" 1 "$3" "${@:4}"
-}
-# One run and the lines it must print, all of them.
-expect_lines() { # what expected-exit count line... arguments...
-  local what=$1 code=$2 count=$3
-  local lines=("${@:4:count}")
-  shift $((3 + count))
-  local output actual line
-  output=$(timeout 30 "$sqrun" "$@" 2>&1)
-  actual=$?
-  for line in "${lines[@]}"; do
-    if [ "$actual" -ne "$code" ] || ! grep -qxF -- "$line" <<<"$output"; then
-      echo "FAIL $what: exit $actual (not $code) or no line '$line'"
-      sed 's/^/  | /' <<<"$output" | head -12
-      failures=$((failures + 1))
-      return
-    fi
-  done
+  expect_lines "$sqrun" "$1" "$2" 1 "$3" "${@:4}"
 }
 
 expect "an include beside the script" 0 "42" run.nut
@@ -108,7 +92,7 @@ expect "a script that cannot be read" 1 "sqrun: nosuch.nut: cannot be read (No s
 expect "an empty script, which Squirrel 2.2.4 runs" 0 "" empty.nut
 expect "a folder without scripts" 1 "sqrun: $scratch/empty: no .nut scripts to check" --check "$scratch/empty"
 expect "a folder of scripts with includes" 0 "1 script checked, 0 failed" --check "$scratch/checked"
-expect_lines "scripts that cannot be checked" 1 7 "sqrun: unchecked/folder.nut: is a folder, not a file" \
+expect_lines "$sqrun" "scripts that cannot be checked" 1 7 "sqrun: unchecked/folder.nut: is a folder, not a file" \
   "sqrun: unchecked/fifo.nut: is a FIFO, not a file" 'missing.nut:2: cannot include "nosuch.txt"' \
   "sqrun: unchecked/missing.nut: not checked (it did not run)" \
   "sqrun: unchecked/bare.out: cannot be read (No such file or directory)" "run.nut: ok" \
