@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -135,7 +136,10 @@ std::string InTheWay(const fs::path& folder, const std::string& relative) {
     const fs::file_type type = fs::symlink_status(at, error).type();
     const bool last = i + 1 == names.size();
     if (error == std::errc::filename_too_long)
-      return "its name is too long for the disk (a name of " + std::to_string(names[i].size()) + " bytes)";
+      return "its name is too long for the disk (" +
+             (names[i].size() > NAME_MAX ? "a name of " + std::to_string(names[i].size())
+                                         : "a path of " + std::to_string(at.native().size())) +
+             " bytes)";
     if (error && type != fs::file_type::not_found) return at.string() + ": " + error.message();
     if (!last && type != fs::file_type::directory && type != fs::file_type::not_found)
       return at.string() + " is " + (type == fs::file_type::regular ? "a file" : ToolApp::KindName(type)) +
