@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,16 +19,24 @@ unsigned AvailableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+const char* UnreadEnvironmentNumber(const char* name) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return nullptr;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  return end && *end == '\0' && value >= 0 && errno == 0 ? nullptr : text;
+}
+
 namespace {
 std::mutex g_Mutex;
 std::optional<DeviceProfile> g_Pinned;
 
+// The number the variable gives; `fallback` when it is unset, empty or not a number from 0 up.
 long EnvironmentNumber(const char* name, long fallback) {
   const char* text = std::getenv(name);
-  if (!text || !*text) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return end && *end == '\0' && value >= 0 ? value : fallback;
+  if (!text || !*text || UnreadEnvironmentNumber(name)) return fallback;
+  return std::strtol(text, nullptr, 10);
 }
 
 DWORD PixelShaderFromEnvironment(DWORD fallback) {

@@ -9,6 +9,8 @@
 //   VOST_D3D8_DEFER_BLEND    0: a frame's last fade is drawn into the back buffer (see defersLastBlend)
 // The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw; display modes
 // come from the window layer's display.
+// A number that is set but cannot be read (not a whole number from 0 up) keeps the default;
+// UnreadEnvironmentNumber tells a program that refuses it.
 #pragma once
 
 #include "platform/d3d8/D3D8Types.h"
@@ -49,5 +51,8 @@ DeviceProfile GetProfile();
 void SetProfile(const DeviceProfile* profile);
 // The profile of a machine that does what this device really does.
 DeviceProfile DefaultProfile();
+// The text of the number variable `name` (VOST_D3D8_MAX_TEXTURE, ...) when it is set to one the
+// profile does not read, which leaves the default in place; null when it is unset or read.
+const char* UnreadEnvironmentNumber(const char* name);
 
 }  // namespace vost::d3d8

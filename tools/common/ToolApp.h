@@ -2,6 +2,7 @@
 // one frame class in it, and the back buffer written out as a BMP file.
 #pragma once
 
+#include "platform/d3d8/DeviceProfile.h"
 #include "platform/win32/Windows.h"
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/file/AppInitializer.h"
@@ -141,14 +142,19 @@ inline int LargestFrameSide() {
 
 // The window size `--size W H` asks for, each side from 64 up to the largest the device draws;
 // the given size without it. A size outside is refused as a wrong argument; a device whose
-// largest side is below the least, or below the given size when none is asked, ends the program
-// with 1, saying so.
+// largest side is below the least, or below the given size when none is asked, or a largest side
+// VOST_D3D8_MAX_TEXTURE gives as no number, ends the program with 1, saying so.
 struct WindowSize {
   int width, height;
 };
 inline WindowSize SizeOption(const CToolArguments& arguments, WindowSize fallback) {
   constexpr int kLeast = 64;
   const WindowSize asked{arguments.Count("--size", 0, fallback.width), arguments.Count("--size", 1, fallback.height)};
+  // Refused as a side of 0 is, rather than drawn at the default the device keeps for it.
+  if (const char* unread = vost::d3d8::UnreadEnvironmentNumber("VOST_D3D8_MAX_TEXTURE")) {
+    Tell(std::string("VOST_D3D8_MAX_TEXTURE=") + unread + " is no texture side: it takes a whole number of pixels");
+    std::exit(1);
+  }
   const int largest = LargestFrameSide();
   const std::string limit = std::to_string(largest) + (std::getenv("VOST_D3D8_MAX_TEXTURE") ? " (VOST_D3D8_MAX_TEXTURE)" : "");
   if (largest < kLeast) {

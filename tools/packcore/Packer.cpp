@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -13,6 +14,7 @@
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/util/PathUtil.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/ShiftJisSpelling.h"
 #include "tools/common/WholeFile.h"
 
 namespace VostGameSDK4th::Tools {
@@ -62,14 +64,30 @@ PackResult WriteArchive(const Write& write, const fs::path& archive, PackResult 
         return written == PakWrite::kWritten;
       },
       why);
-  if (written == PakWrite::kUnstorable) return Failure("a name is too long, or the archive exceeds 4 GiB");
+  // Every name was checked before: an archive that cannot be stored is one too large.
+  if (written == PakWrite::kUnstorable)
+    return Failure(archive.string() + ": cannot be written (the archive would exceed 4 GiB, the most one holds)");
   if (!made) return Failure(why);
   result.ok = true;
   return result;
 }
 
+// The stored name of a file's path on disk relative to what is packed ('/' between folders), or
+// why it has none: a character Shift-JIS does not spell exactly (the game would look for another
+// name), or more bytes than an archive stores.
+std::string StoredName(const std::string& relative, std::string& stored) {
+  if (std::string why; !Utf8ToShiftJis(relative, stored)) {
+    ToolApp::FirstNotSpelled(relative, why);
+    return "has no Shift-JIS name" + (why.empty() ? "" : " (" + why + ")");
+  }
+  std::replace(stored.begin(), stored.end(), '/', '\\');  // never a second byte
+  if (stored.size() < kPakMaxStoredName) return "";
+  return "its name is too long for an archive (" + std::to_string(stored.size()) + " bytes in Shift-JIS, " +
+         std::to_string(kPakMaxStoredName - 1) + " at most)";
+}
+
 // A stored name as the relative path written below the target, '\\' between folders; empty when
-// it would leave the target folder.
+// it would leave the target folder or names no file.
 std::string RelativeTarget(const std::string& storedName) {
   std::string relative;
   for (const std::string& name : SplitPathNames(storedName)) {
@@ -79,18 +97,50 @@ std::string RelativeTarget(const std::string& storedName) {
   return relative;
 }
 
+// Why an entry's stored name cannot be written below the folder (its relative target `relative`);
+// "" when it can. A name whose last part is empty or "." is a folder's ("sub\\"), which holds no
+// bytes: never written as the file "sub".
+std::string StoredNameRefusal(const std::string& storedName, const std::string& relative) {
+  const std::vector<std::string> names = SplitPathNames(storedName);
+  if (relative.empty() && std::ranges::find(names, "..") != names.end()) return "its name leads outside the folder";
+  if (names.back().empty() || names.back() == ".") return "its name ends with a separator: it names a folder, not a file";
+  return "";
+}
+
+// The entry's names on disk below the folder, each as the platform crosses it; false with the
+// reason when one is not Shift-JIS, which no name on disk spells.
+bool DiskNamesOf(const std::string& relative, std::vector<std::string>& names, std::string& why) {
+  names.clear();
+  for (const std::string& stored : SplitPathNames(relative)) {
+    std::string name;
+    if (!VostDiskName(stored, name)) {
+      why = "its name holds bytes that are not Shift-JIS, which no name on disk spells";
+      return false;
+    }
+    names.push_back(std::move(name));
+  }
+  return true;
+}
+
 // What stands in the way of the entry `relative` below `folder` on disk: a link or file where a
-// folder goes, or a link, folder or FIFO where the file goes; "" when nothing does.
+// folder goes, a link, folder or FIFO where the file goes, or a name the disk refuses (too long);
+// "" when nothing does.
 std::string InTheWay(const fs::path& folder, const std::string& relative) {
-  const std::vector<std::string> names = SplitPathNames(relative);  // split as Shift-JIS, then shown
+  std::vector<std::string> names;
+  std::string why;
+  if (!DiskNamesOf(relative, names, why)) return why;
   fs::path at = folder;
   for (size_t i = 0; i < names.size(); ++i) {
-    std::string name;
-    if (!ShiftJisToUtf8(names[i], name)) return "";
-    at /= name;
+    at /= names[i];
     std::error_code error;
     const fs::file_type type = fs::symlink_status(at, error).type();
     const bool last = i + 1 == names.size();
+    if (error == std::errc::filename_too_long)
+      return "its name is too long for the disk (" +
+             (names[i].size() > NAME_MAX ? "a name of " + std::to_string(names[i].size())
+                                         : "a path of " + std::to_string(at.native().size())) +
+             " bytes)";
+    if (error && type != fs::file_type::not_found) return at.string() + ": " + error.message();
     if (!last && type != fs::file_type::directory && type != fs::file_type::not_found)
       return at.string() + " is " + (type == fs::file_type::regular ? "a file" : ToolApp::KindName(type)) +
              " where a folder goes";
@@ -121,18 +171,16 @@ bool ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& 
     return true;
   const int error = errno;
   why = InTheWay(folder, relative);
-  if (why.empty()) why = std::strerror(error);
+  if (why.empty()) why = "the disk refused it (" + std::string(std::strerror(error)) + ")";
   return false;
 }
 
 // Opens a regular file as an archive source; anything else is refused with the reason.
 PackResult OpenArchive(const fs::path& archive, CPakFileSource& source) {
-  std::error_code error;
-  const fs::file_status status = fs::status(archive, error);
-  if (error || !fs::exists(status)) return Failure(archive.string() + " does not exist");
-  if (!fs::is_regular_file(status)) return Failure(archive.string() + " is not a regular file");
+  if (const std::string why = ToolApp::InputRefusal(archive); !why.empty()) return Failure(why);
   std::string windows;
-  if (!PlatformPath(archive, windows) || !source.Open(windows)) return Failure("cannot open " + archive.string());
+  if (!PlatformPath(archive, windows) || !source.Open(windows))
+    return Failure(archive.string() + ": cannot be read (the file layer could not open it)");
   return {true, {}, {}};
 }
 
@@ -144,7 +192,7 @@ PackResult ReadEntries(const fs::path& archive, CPakFileSource& source, std::vec
   directory = ReadDirectoryArchive(source, entries);
   if (directory) return opened;
   PakEntry entry;
-  if (!ReadSingleFileArchive(source, entry)) return Failure(archive.string() + " is not a readable archive");
+  if (!ReadSingleFileArchive(source, entry)) return Failure(archive.string() + ": is not a readable archive");
   entries.push_back(entry);
   return opened;
 }
@@ -211,20 +259,25 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files, co
     if (why.empty()) paths.push_back(it->path());
     else if (why != kFolder) result.skipped.push_back("skipped " + relative.string() + ": " + why);
   }
-  if (error) return Failure("cannot list " + folder.string() + ": " + error.message());
+  if (error) return Failure(folder.string() + ": cannot be read (" + error.message() + ")");
   std::sort(paths.begin(), paths.end());
-  for (const fs::path& path : paths) {
+  // Every name is stored before a file is read, so that one run names each one refused.
+  std::vector<PakFile> named(paths.size());
+  size_t refused = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
     // The entry's own name, a link's too: never the name of what it leads to.
-    const std::string relative = path.lexically_relative(folder).generic_string();
-    PakFile file;
-    if (!Utf8ToShiftJis(relative, file.name)) return Failure(relative + " has no Shift-JIS name");
-    std::replace(file.name.begin(), file.name.end(), '/', '\\');  // never a second byte
-    if (!ReadWholeFile(path, file.data)) return Failure("cannot read " + path.string());
-    if (file.data.empty()) {
-      result.skipped.push_back("skipped empty file " + relative);
-      continue;
-    }
-    files.push_back(std::move(file));
+    const std::string why = StoredName(paths[i].lexically_relative(folder).generic_string(), named[i].name);
+    if (!why.empty()) result.skipped.push_back(paths[i].string() + ": " + why);
+    refused += !why.empty();
+  }
+  if (refused > 0)
+    return {false,
+            folder.string() + ": " + std::to_string(refused) + " of its names cannot be stored in an archive: nothing written",
+            std::move(result.skipped)};
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!ReadWholeFile(paths[i], named[i].data)) return Failure(paths[i].string() + ": cannot be read");
+    if (named[i].data.empty()) result.skipped.push_back("skipped empty file " + paths[i].lexically_relative(folder).string());
+    else files.push_back(std::move(named[i]));
   }
   result.ok = true;
   return result;
@@ -240,10 +293,11 @@ PackResult PackFolder(const fs::path& folder, const fs::path& archive) {
 
 PackResult PackFile(const fs::path& file, const fs::path& archive) {
   PakFile stored;
-  if (!Utf8ToShiftJis(file.filename().string(), stored.name)) return Failure(file.string() + " has no Shift-JIS name");
+  if (const std::string why = StoredName(file.filename().string(), stored.name); !why.empty())
+    return Failure(file.string() + ": " + why);
   if (const std::string why = ToolApp::InputRefusal(file); !why.empty()) return Failure(why);
-  if (!ReadWholeFile(file, stored.data)) return Failure("cannot read " + file.string());
-  if (stored.data.empty()) return Failure(file.string() + " is empty");
+  if (!ReadWholeFile(file, stored.data)) return Failure(file.string() + ": cannot be read");
+  if (stored.data.empty()) return Failure(file.string() + ": is empty (an archive holds no empty file)");
   return WriteArchive([&stored](const std::string& target) { return WriteSingleFileArchive(target, stored); }, archive,
                       {});
 }
@@ -273,7 +327,7 @@ PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   size_t failed = 0;
   for (const PakEntry& entry : entries) {
     const std::string relative = RelativeTarget(entry.name);
-    std::string why = relative.empty() ? "its name leads outside the folder" : "";
+    std::string why = StoredNameRefusal(entry.name, relative);
     if (why.empty() && !written.insert(ToLowerPath(relative)).second) {
       result.skipped.push_back("skipped entry " + PrintableName(entry.name) +
                                ": an earlier entry has the same name, and the game reads that one");
@@ -286,8 +340,8 @@ PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   }
   if (failed > 0) {
     result.ok = false;
-    result.error = std::to_string(failed) + " of " + std::to_string(entries.size()) + " entries not written to " +
-                   folder.string();
+    result.error = folder.string() + ": " + std::to_string(failed) + " of " + std::to_string(entries.size()) +
+                   " entries not written";
   }
   return result;
 }

@@ -28,11 +28,12 @@ std::string PrintableName(const std::string& shiftJis);
 struct PackResult {
   bool ok = false;
   std::string error;
-  std::vector<std::string> skipped;  // what was left out, and why, one line each
+  std::vector<std::string> skipped;  // what was left out or refused, and why, one line each
 };
 
 // Every regular file below folder, named relative to it, in sorted order; a link to a file inside
-// the folder under the link's own name. Refused: a link leading outside the folder. Left out, each
+// the folder under the link's own name. Refused: a link leading outside the folder, and names an
+// archive cannot store (each named in `skipped`, all of them in one run). Left out, each
 // named in `skipped`: empty files (a compressed block cannot hold nothing), FIFOs, sockets,
 // devices, dangling links, links to folders and `archive` itself when it lies inside.
 PackResult CollectFolder(const std::filesystem::path& folder, std::vector<PakFile>& files,

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/win32/kernel/DiskPath.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/packcore/Packer.h"
 
@@ -48,11 +49,10 @@ fs::path DefaultFolderArchive(const fs::path& folder) {
   return clean.string() + ".pak";
 }
 
+// The archive the game looks for beside `file`: named from the file's name as the program spells
+// it, then back on disk (a name Shift-JIS cannot spell, which the packer refuses, crosses too).
 fs::path DefaultFileArchive(const fs::path& file) {
-  std::string shiftJis, name;
-  if (!Utf8ToShiftJis(file.filename().string(), shiftJis) || !ShiftJisToUtf8(GetSingleFileArchiveName(shiftJis), name))
-    return {};
-  return file.parent_path() / name;
+  return file.parent_path() / VostDiskPath(GetSingleFileArchiveName(VostProgramPath(file.filename().string())));
 }
 
 // Unpacks the archive; a run that fails leaves none of the folders it made for it empty

@@ -1,11 +1,13 @@
 // Source to records: every line is parsed on its own, then labels, ids and links are resolved
 // over the whole file.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/win32/kernel/Text.h"
 #include "sdk/gamelibrary/talk/TalkCommandCode.h"
+#include "tools/common/ShiftJisSpelling.h"
 #include "tools/talkscript/TalkScriptText.h"
 
 namespace VostGameSDK4th::Tools {
@@ -53,31 +55,52 @@ int ColumnOf(const std::string& line, size_t offset) {
   return column;
 }
 
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  return (lead & 0xF8) == 0xF0 ? 4 : 1;
+// What a string is to the game: a file's name, which it looks up by its bytes, or text it shows.
+enum class StringUse { kFileName, kShown };
+
+// Whether the string argument `slot` of the command `code` names a file.
+bool NamesFile(int code, int slot) {
+  return std::ranges::any_of(GameLibrary::kTalkCommandFiles,
+                             [&](const auto& file) { return file.code == code && file.slot == slot; });
 }
 
-// Shift-JIS of a run of UTF-8; on failure, the offset inside the run of the first character
-// that has no Shift-JIS form (or is not UTF-8).
-bool ToShiftJis(std::string_view utf8, std::string& out, size_t& badOffset) {
-  std::string converted;
-  if (vost::kernel::Utf8ToCp932(utf8, converted)) {
+// Why one UTF-8 character cannot stand in a string of that use, as the error says it; "" when its
+// Shift-JIS code can. A file name takes only a character that spells exactly. Shown text takes the
+// code page's reading too: a character whose two-byte code reads back as its full-width form (〜
+// as ～, − as －, ‖ as ∥), which the game shows in its place; not one stored as another plain
+// character (¥ as \, ‾ as ~).
+std::string Refusal(std::string_view character, StringUse use) {
+  const ToolApp::ShiftJisSpelling spelling = ToolApp::SpellingOf(character);
+  if (spelling.exact) return "";
+  if (use == StringUse::kFileName) return ToolApp::WhyNotSpelled(character);
+  if (spelling.stored.empty()) return "a character that Shift-JIS lacks";
+  if (spelling.stored.size() == 2) return "";
+  return "a character that Shift-JIS stores as another (" + std::string(character) + " reads back as " + spelling.readBack +
+         ")";
+}
+
+// Shift-JIS of a run of UTF-8 for a string of that use, appended to `out`; on failure, the
+// offset inside the run of the first character refused, and why.
+bool ToShiftJis(std::string_view utf8, StringUse use, std::string& out, size_t& badOffset, std::string& why) {
+  std::string converted, back;
+  const bool whole = use == StringUse::kFileName
+                         ? vost::kernel::SpellsExactly(utf8, converted)
+                         : vost::kernel::Utf8ToCp932(utf8, converted) && vost::kernel::Cp932ToUtf8(converted, back) && back == utf8;
+  if (whole) {  // most runs: one conversion
     out += converted;
     return true;
   }
-  for (size_t i = 0; i < utf8.size();) {
-    const size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-    if (!vost::kernel::Utf8ToCp932(utf8.substr(i, length), converted)) {
-      badOffset = i;
+  for (size_t at = 0; at < utf8.size();) {
+    const std::string_view character = utf8.substr(at, vost::kernel::Utf8CharacterLength(utf8.substr(at)));
+    why = Refusal(character, use);
+    if (!why.empty()) {
+      badOffset = at;
       return false;
     }
-    i += length;
+    out += ToolApp::SpellingOf(character).stored;
+    at += character.size();
   }
-  badOffset = 0;
-  return false;
+  return true;
 }
 
 int HexValue(char c) {
@@ -218,17 +241,22 @@ class LineParser {
     return EndOfValue();
   }
 
-  // "..." with \\ \" \n \r \t \xHH; the UTF-8 between escapes becomes Shift-JIS.
-  bool ParseString(std::string& out) {
+  // "..." with \\ \" \n \r \t \xHH; the UTF-8 between escapes becomes Shift-JIS as `use` takes it.
+  bool ParseString(std::string& out, StringUse use) {
     const size_t open = m_Pos;
     if (m_Pos >= m_Line.size() || m_Line[m_Pos] != '"') return Fail(m_Pos, "a string in double quotes was expected");
     ++m_Pos;
     out.clear();
     size_t runStart = m_Pos;
+    // A file name is refused whole, named as written, once its end is known.
+    std::optional<std::pair<size_t, std::string>> misspelled;
     auto flush = [&](size_t runEnd) {
       size_t bad = 0;
-      if (ToShiftJis(std::string_view(m_Line).substr(runStart, runEnd - runStart), out, bad)) return true;
-      return Fail(runStart + bad, "a character that Shift-JIS lacks");
+      std::string why;
+      if (misspelled || ToShiftJis(std::string_view(m_Line).substr(runStart, runEnd - runStart), use, out, bad, why))
+        return true;
+      if (use == StringUse::kFileName) return misspelled.emplace(runStart + bad, why), true;
+      return Fail(runStart + bad, why);
     };
     while (m_Pos < m_Line.size() && m_Line[m_Pos] != '"') {
       if (m_Line[m_Pos] != '\\') {
@@ -262,6 +290,9 @@ class LineParser {
     }
     if (m_Pos >= m_Line.size()) return Fail(open, "unterminated string");
     if (!flush(m_Pos)) return false;
+    if (misspelled)
+      return Fail(misspelled->first, "the file name \"" + m_Line.substr(open + 1, m_Pos - open - 1) +
+                                         "\" has no exact Shift-JIS spelling (" + misspelled->second + ")");
     ++m_Pos;
     return EndOfValue();
   }
@@ -302,13 +333,14 @@ class LineParser {
       } else if (key == "spare1" || key == "spare2") {
         ok = ParseUnsigned(valueStart, record.spare[key == "spare2"]);
       } else if (key == "text") {
-        ok = ParseString(record.text);
+        ok = ParseString(record.text, StringUse::kShown);
         m_HasText = true;
       } else if (letter == 'i') {
         ok = ParseIndex(key, keyStart, kScriptIntArgCount, index) && ParseSigned(ReadWord(), valueStart, record.intArgs[index]);
         if (ok) out.givenInts |= GameLibrary::Slot(index);
       } else if (letter == 's') {
-        ok = ParseIndex(key, keyStart, kScriptStrArgCount, index) && ParseString(record.strArgs[index]);
+        ok = ParseIndex(key, keyStart, kScriptStrArgCount, index) &&
+             ParseString(record.strArgs[index], NamesFile(record.code, index) ? StringUse::kFileName : StringUse::kShown);
         if (ok) out.givenStrings |= GameLibrary::Slot(index);
       } else if (letter == 'b') {
         ok = ParseIndex(key, keyStart, kScriptBranchCount, index) && ParseReference(valueStart, out.branches[index]);
@@ -327,9 +359,10 @@ class LineParser {
     while (first < last && IsBlank(m_Line[first])) ++first;
     while (last > first && IsBlank(m_Line[last - 1])) --last;
     size_t bad = 0;
+    std::string why;
     text.clear();
-    if (ToShiftJis(std::string_view(m_Line).substr(first, last - first), text, bad)) return true;
-    return Fail(first + bad, "a character that Shift-JIS lacks");
+    if (ToShiftJis(std::string_view(m_Line).substr(first, last - first), StringUse::kShown, text, bad, why)) return true;
+    return Fail(first + bad, why);
   }
 
   const std::string& m_Line;

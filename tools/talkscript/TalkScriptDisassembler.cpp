@@ -25,10 +25,11 @@ void AppendHexEscape(std::string& out, unsigned char byte) {
   out += kDigits[byte & 15];
 }
 
-// One Shift-JIS character as UTF-8, when it comes back as the same bytes.
+// One Shift-JIS character as UTF-8, when it comes back as the same bytes in any string, a file's
+// name too: not one of the codes that carry a byte of a name on disk, which a file name refuses.
 bool RoundTrips(std::string_view shiftJis, std::string& utf8) {
   std::string back;
-  return vost::kernel::Cp932ToUtf8(shiftJis, utf8) && vost::kernel::Utf8ToCp932(utf8, back) && back == shiftJis;
+  return vost::kernel::Cp932ToUtf8(shiftJis, utf8) && vost::kernel::SpellsExactly(utf8, back) && back == shiftJis;
 }
 
 // A string literal of Shift-JIS bytes: readable characters as UTF-8, the rest escaped.

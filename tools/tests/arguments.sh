@@ -10,7 +10,7 @@ set -u
 # line: the word its first line of stderr must name
 declare -A refused=(
   [velmora_program]=$'--bogus # --bogus\n--frames # --frames\n--frames 0 # 0\n--frames abc # abc\n--frames 60 extra # extra\nmore --frames 10 # more\n--frames 30 --frames 40 # --frames\nSCRIPT_TOOL_EXECUTE --frames # --frames'
-  [sqrun]=$'\'\'\n--bogus\n--check\na.nut b.nut\n--check dir a.nut # a.nut\n--check nothere\n--check dir extra # extra'
+  [sqrun]=$'\'\'\n--bogus\n--check\na.nut b.nut\n--check dir a.nut # a.nut\n--check dir extra # extra'
   [vostpack]=$'\'\'\ndir\nbogus # bogus\nlist a b # b\nbogus a # bogus\nextract a.pak\ndir a b c # c\n--bogus dir a # --bogus'
   [vosttalk]=$'\'\'\nasm a.txt\nbogus a # bogus\nbogus # bogus\ndis a b c\n--bogus dis a'
   [vostscripteditor]=$'--bogus\n--block\n--seconds 0\n--seconds x\n--run\n--block \'\' # --block\n--request $(printf a%.0s {1..260}) # --request\n--run \'\' # --run'

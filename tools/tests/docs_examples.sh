@@ -1,6 +1,7 @@
 #!/bin/bash
 # The worked example of docs/talkscript.md, taken from the page itself, checked against the tools
-# so that the page cannot drift from them: the example assembles without a warning; with the
+# so that the page cannot drift from them: the example assembles without a warning; a file name
+# with 〜 is refused as the page quotes it; with the
 # misspelt character the page describes, talkframes previews it (as the page shows it) and prints
 # the report and the log line the page quotes, word for word. The "Questions" walkthrough names
 # only scripts, story positions, a flag and a picture row the demo does not use yet, so that
@@ -61,6 +62,13 @@ picture=$(grep -oE 'ChoicePair\([0-9]+, "[0-9]{3}"' <<<"$rows" | grep -oE '"[0-9
 
 (cd "$scratch" && "$vosttalk" asm scene.txt scene.bin >asm.out 2>asm.err)
 [ $? -eq 0 ] && [ ! -s "$scratch/asm.err" ] || fail "the worked example does not assemble cleanly: $(cat "$scratch/asm.err")"
+
+# The refusal of a file name Shift-JIS does not spell, as the page quotes it for a line 3.
+refusal=$(quoted 'vosttalk: scene.txt:3:16: the file name ')
+mkdir "$scratch/wave" && printf '// one\n// two\nLoadBg s0="bg\\\\〜.bmp"\n' >"$scratch/wave/scene.txt"
+(cd "$scratch/wave" && "$vosttalk" asm scene.txt scene.bin 2>asm.err)
+[ $? -eq 1 ] && [ -n "$refusal" ] && grep -qxF -- "$refusal" "$scratch/wave/asm.err" ||
+  fail "the file name the page quotes is not refused so: $(cat "$scratch/wave/asm.err")"
 
 # The misspelt form the page describes: the character c009 in place of c001.
 grep -q 'c001_000' "$scratch/scene.txt" || fail "the worked example names no chr\\c001_000.bmp"

@@ -72,6 +72,10 @@ expect 0 "makedemodata --game again" "$makedemodata" data --game game
 # --size, is named with its limit.
 (cd "$scratch" && VOST_D3D8_MAX_TEXTURE=0 "$sceneframes" small >/dev/null 2>"$scratch/log")
 [ $? -eq 1 ] && grep -q 'VOST_D3D8_MAX_TEXTURE' "$scratch/log" || { echo "FAIL: a largest texture of 0 was not refused"; failures=$((failures + 1)); }
+# A side that is no number is refused as 0 is, not taken as the default.
+(cd "$scratch" && VOST_D3D8_MAX_TEXTURE=abc "$sceneframes" unread >/dev/null 2>"$scratch/log")
+[ $? -eq 1 ] && grep -qxF 'sceneframes: VOST_D3D8_MAX_TEXTURE=abc is no texture side: it takes a whole number of pixels' "$scratch/log" &&
+  [ ! -e "$scratch/unread" ] || { echo "FAIL: a largest texture of abc was not refused"; failures=$((failures + 1)); }
 (cd "$scratch" && VOST_D3D8_MAX_TEXTURE=320 "$sceneframes" small >/dev/null 2>"$scratch/log")
 [ $? -eq 1 ] && grep -q 'below the size drawn without --size, 640 x 480' "$scratch/log" || { echo "FAIL: a largest texture below the default size was not said"; failures=$((failures + 1)); }
 # The rule picture transframes writes beside its frames is written as they are: a link in its

@@ -958,4 +958,23 @@ TEST(DeviceProfileEnvironment, NoShadersSwitch) {
   EXPECT_EQ(D3DPS_VERSION(1, 4), GetProfile().pixelShaderVersion);
 }
 
+// A number the profile cannot read keeps the default, and is told for a program to refuse.
+TEST(DeviceProfileEnvironment, AnUnreadNumberKeepsTheDefaultAndIsTold) {
+  const struct {
+    const char* text;
+    bool read;
+    DWORD side;
+  } cases[] = {{"512", true, 512}, {"0", true, 0},        {"abc", false, 2048}, {"12x", false, 2048},
+               {"-4", false, 2048}, {"99999999999999999999", false, 2048}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    setenv("VOST_D3D8_MAX_TEXTURE", c.text, 1);
+    EXPECT_EQ(c.side, GetProfile().maxTextureSize);
+    const char* unread = UnreadEnvironmentNumber("VOST_D3D8_MAX_TEXTURE");
+    EXPECT_STREQ(c.read ? nullptr : c.text, unread);
+  }
+  unsetenv("VOST_D3D8_MAX_TEXTURE");
+  EXPECT_EQ(nullptr, UnreadEnvironmentNumber("VOST_D3D8_MAX_TEXTURE"));
+}
+
 }  // namespace

@@ -14,6 +14,11 @@
 // "Z:\home\me\ソ\a.bmp" in Shift-JIS), a relative one relative ("a/b" gives "a\b").
 std::string VostProgramPath(std::string_view diskPath);
 
+// The name on disk of one name of a program's path (no separator in it), as VostDiskPath turns
+// each; false for bytes that are not Shift-JIS (a name from outside data, an archive's entry),
+// which no name on disk spells.
+bool VostDiskName(std::string_view programName, std::string& diskName);
+
 // The path on disk of a program's path, for a call of the system or a person to read: a full path
 // on drive Z or on a disc's letter as its Linux path, any other with '/' between its names; a name
 // that is not Shift-JIS stays as its bytes.

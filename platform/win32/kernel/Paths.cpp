@@ -490,6 +490,8 @@ std::string VostDiskPathOfShown(std::string_view shown) {
   return disk + VostDiskPath(shown.substr(plain));
 }
 
+bool VostDiskName(std::string_view programName, std::string& diskName) { return DiskNameOfCp932(programName, diskName); }
+
 BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size) {
   ResolvedPath resolved = ResolvePath(path);
   if (resolved.error && resolved.error != ERROR_FILE_NOT_FOUND) return Fail(resolved.error, FALSE);

@@ -4,6 +4,7 @@
 // name of their own, created exclusively, which is then renamed over the entry's name (a link of
 // that name is replaced, never followed).
 #include "platform/win32/kernel/Descriptor.h"
+#include "platform/win32/kernel/DiskPath.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/Paths.h"
@@ -43,14 +44,15 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// The components of a relative name as names on disk; empty when one is not a plain name.
+// The components of a relative name as names on disk, each crossed as every program's path
+// crosses; empty when one is not a plain name or not Shift-JIS.
 std::vector<std::string> DiskComponents(std::string relative) {
   for (char& c : relative)
     if (c == '/') c = '\\';  // never a Shift-JIS trail byte
   std::vector<std::string> names;
   for (const std::string& component : SplitComponents("Z:\\" + relative)) {
     std::string name;
-    if (component == "." || component == ".." || !Cp932ToUtf8(component, name)) return {};
+    if (component == "." || component == ".." || !VostDiskName(component, name)) return {};
     names.push_back(name);
   }
   return names;

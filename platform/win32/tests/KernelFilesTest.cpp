@@ -72,6 +72,15 @@ TEST_F(KernelFiles, DiskPathsCrossToTheProgramAndBackByteForByte) {
     const std::string relative = "sub/" + name;
     EXPECT_EQ(VostDiskPath(VostProgramPath(relative)), relative);
     EXPECT_EQ(VostProgramPath(relative).rfind("sub\\", 0), 0u);
+    // One name crosses alone as in a path.
+    std::string alone;
+    EXPECT_TRUE(VostDiskName(VostProgramPath(name), alone));
+    EXPECT_EQ(alone, name);
+  }
+  // Bytes that are not Shift-JIS (from an archive, say) name nothing on disk.
+  for (const char* stored : {"a\xFF", "\x81", "\x80"}) {
+    std::string disk = "kept";
+    EXPECT_FALSE(VostDiskName(stored, disk)) << stored;
   }
   // Nothing was written beside the named folders.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Linux), {}), std::ssize(names));

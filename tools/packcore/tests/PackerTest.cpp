@@ -167,6 +167,30 @@ TEST_F(PackerTest, EachKindOfEntryInAFolderIsPackedUnderItsOwnNameOrNamed) {
   }
 }
 
+// A folder holding several names an archive cannot store is refused in one run naming each, with
+// the character at fault or the length; nothing is written.
+TEST_F(PackerTest, EveryNameAnArchiveCannotStoreIsNamedInOneRun) {
+  Put("data/ok.txt", "ok");
+  Put(U8(u8"data/a\u301C.txt"), "wave dash");
+  Put(U8(u8"data/sub/\u00FC.txt"), "u umlaut");
+  Put("data/x\\y.txt", "backslash");
+  const std::string deep = "data/" + std::string(200, 'd') + "/" + std::string(60, 'n');  // 261 bytes stored
+  Put(deep, "long");
+  const PackResult packed = PackFolder(root / "data", root / "data.pak");
+  EXPECT_FALSE(packed.ok);
+  EXPECT_EQ((root / "data").string() + ": 4 of its names cannot be stored in an archive: nothing written", packed.error);
+  const std::string d = (root / "data").string();
+  const std::vector<std::string> expected = {
+      d + U8(u8"/a\u301C.txt: has no Shift-JIS name (\u301C, which Shift-JIS stores as the code of \uFF5E, another character)"),
+      d + "/" + std::string(200, 'd') + "/" + std::string(60, 'n') +
+          ": its name is too long for an archive (261 bytes in Shift-JIS, 259 at most)",
+      d + U8(u8"/sub/\u00FC.txt: has no Shift-JIS name (\u00FC, which Shift-JIS lacks)"),
+      d + "/x\\y.txt: has no Shift-JIS name (a backslash, which separates the names of a path)",
+  };
+  EXPECT_EQ(expected, packed.skipped);
+  EXPECT_FALSE(fs::exists(root / "data.pak"));
+}
+
 // Extraction goes on past an entry it cannot write, naming each with what stands in its way.
 TEST_F(PackerTest, EveryEntryThatCannotBeWrittenIsNamedAndTheRestAreWritten) {
   const fs::path archive = PutArchive(
@@ -216,6 +240,29 @@ TEST_F(PackerTest, Failures) {
   EXPECT_FALSE(PackFile(root / "file.txt", root / "no/such/folder/x.pak").ok);
 }
 
+// Entries whose names no file on disk can take are named with the reason as a person reads it,
+// and nothing is written in their place; the entry beside them is.
+TEST_F(PackerTest, AnEntryNoFileCanBeNamedAfterIsRefusedWithItsReason) {
+  const std::string longName(259, 'n');
+  const fs::path archive = PutArchive("odd.pak", {{"sub\\", Bytes("folder")},
+                                                  {"dir/", Bytes("folder too")},
+                                                  {longName, Bytes("long")},
+                                                  {"a\xFF.txt", Bytes("not Shift-JIS")},
+                                                  {"ok.txt", Bytes("ok")}});
+  const PackResult result = ExtractArchive(archive, root / "out");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ((root / "out").string() + ": 4 of 5 entries not written", result.error);
+  const std::vector<std::string> expected = {
+      "entry sub\\ not written: its name ends with a separator: it names a folder, not a file",
+      "entry dir/ not written: its name ends with a separator: it names a folder, not a file",
+      "entry " + longName + " not written: its name is too long for the disk (a name of 259 bytes)",
+      "entry a\\xFF.txt not written: its name holds bytes that are not Shift-JIS, which no name on disk spells",
+  };
+  EXPECT_EQ(expected, result.skipped);
+  EXPECT_EQ(Get(root / "out/ok.txt"), "ok");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator()), 1);
+}
+
 // Links already in the target folder lead nowhere: not through a folder link, not through a
 // link where a temporary file or the entry itself would go.
 TEST_F(PackerTest, ExtractionFollowsNoLinks) {
@@ -244,15 +291,26 @@ TEST_F(PackerTest, ExtractionFollowsNoLinks) {
   EXPECT_TRUE(fs::is_symlink(root / "out/entry.txt"));
 }
 
+// Each refusal names the place, then the reason.
 TEST_F(PackerTest, OnlyRegularFilesAreReadAsArchives) {
   fs::create_directories(root / "folder.pak");
-  for (const fs::path& given : {root / "folder.pak", fs::path("/dev/zero"), root / "missing.pak"}) {
+  Put("junk.pak", "not an archive");
+  const struct {
+    fs::path given;
+    const char* reason;
+  } cases[] = {
+      {root / "folder.pak", ": is a folder, not a file"},
+      {"/dev/zero", ": is a device, not a file"},
+      {root / "missing.pak", ": cannot be read (No such file or directory)"},
+      {root / "junk.pak", ": is not a readable archive"},
+  };
+  for (const auto& c : cases) {
     std::vector<PakEntry> entries;
     bool directory = false;
-    const PackResult listed = ListArchive(given, entries, directory);
-    EXPECT_FALSE(listed.ok) << given;
-    EXPECT_NE(listed.error.find(given.string()), std::string::npos) << listed.error;
-    EXPECT_FALSE(ExtractArchive(given, root / "out").ok) << given;
+    const PackResult listed = ListArchive(c.given, entries, directory);
+    EXPECT_FALSE(listed.ok) << c.given;
+    EXPECT_EQ(c.given.string() + c.reason, listed.error);
+    EXPECT_EQ(c.given.string() + c.reason, ExtractArchive(c.given, root / "out").error);
   }
 }
 

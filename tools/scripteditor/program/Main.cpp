@@ -3,7 +3,7 @@
 // Writes the request into the shared block, optionally starts the game with
 // "SCRIPT_TOOL_EXECUTE" and the scripts, and prints what the game reports until it ends. It fails
 // at once when no game is running, and when the game it started ends with a failure (a script
-// it cannot open) or without reporting an end.
+// it cannot open) or, reporting into the block the editor reads, without reporting an end.
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -79,9 +79,10 @@ void EndGame(HANDLE game) {
 }
 
 // The run's exit code once the game it started reported its end or left: 0 only when the game
-// reported the end of its scripts and exited with 0 (a script that cannot be played makes it
-// exit with 1).
-int Outcome(HANDLE game, bool reportedEnd) {
+// exited with 0 (a script that cannot be played makes it exit with 1) having reported the end of
+// its scripts, where the editor reads the block the game reports into (`followed`); a game
+// reporting into a block the editor does not read is judged by its exit status alone.
+int Outcome(HANDLE game, bool reportedEnd, bool followed) {
   constexpr DWORD kExitWaitMs = 10000;
   DWORD code = STILL_ACTIVE;
   if (WaitForSingleObject(game, kExitWaitMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(game, &code)) {
@@ -93,7 +94,7 @@ int Outcome(HANDLE game, bool reportedEnd) {
     ToolApp::Tell(VostGameSDK4th::Tools::GameFailureText(code));
     return 1;
   }
-  if (!reportedEnd) {
+  if (!reportedEnd && followed) {
     ToolApp::Tell("the game ended without reporting the end of its scripts");
     return 1;
   }
@@ -131,6 +132,11 @@ static int ToolMain(int argc, char** argv) {
     ToolApp::Tell(game[0] + ": cannot be started (" + SystemReason(GetLastError()) + ")");
     return 1;
   }
+  // The game always reports into its own block: from another one the editor sees none of it.
+  const bool followed = block == CScriptToolInterface::kMappingName;
+  if (started && !followed)
+    ToolApp::Tell(block + ": not the game's own block (" + CScriptToolInterface::kMappingName +
+                  "), which the game reports into: its exit status alone says how its scripts went");
   const DWORD start = GetTickCount();
   DWORD outsideSince = 0;  // when the game was first seen outside script-tool mode; 0: not seen so
   bool ended = false, sawGame = false;
@@ -163,7 +169,7 @@ static int ToolMain(int argc, char** argv) {
     Sleep(50);
   }
   if (!started) return 0;
-  const int outcome = Outcome(started, ended);
+  const int outcome = Outcome(started, ended, followed);
   CloseHandle(started);
   return outcome;
 }

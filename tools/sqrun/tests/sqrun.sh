@@ -4,6 +4,7 @@
 #   sqrun.sh SQRUN
 set -u
 sqrun=$1
+source "$(dirname "$0")/../../tests/expect_lines.sh" || exit 1
 scratch=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/sqrun.XXXXXX")" && pwd -P)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -48,20 +49,18 @@ mkdir 日本語
 printf 'local x = 1;\n\nthrow "in so";\n' >日本語/ソ.nut
 printf '#include "\x83\x5c.nut"\n' >日本語/so.nut
 printf '#include "\x95\x5c.nut"\n' >日本語/hyo.nut
+# --check with scripts it cannot check: each fails, named, whatever its .out holds.
+mkdir -p unchecked/folder.nut && mkfifo unchecked/fifo.nut || exit 1
+printf 'print("a");\n#include "nosuch.txt"\n' >unchecked/missing.nut
+cp unchecked/missing.nut unchecked/bare.nut
+: >unchecked/folder.out && : >unchecked/fifo.out && : >unchecked/missing.out
+cp run.nut lib.txt unchecked/ && printf '42\n' >unchecked/run.out
+: >afile
 
 failures=0
 # One run: its exit code, and a line it must print (on stdout or stderr).
 expect() { # what expected-exit line arguments...
-  local what=$1 code=$2 line=$3
-  shift 3
-  local output actual
-  output=$(timeout 30 "$sqrun" "$@" 2>&1)
-  actual=$?
-  if [ "$actual" -ne "$code" ] || ! grep -qxF -- "$line" <<<"$output"; then
-    echo "FAIL $what: exit $actual (not $code) or no line '$line'"
-    sed 's/^/  | /' <<<"$output" | head -8
-    failures=$((failures + 1))
-  fi
+  expect_lines "$sqrun" "$1" "$2" 1 "$3" "${@:4}"
 }
 
 expect "an include beside the script" 0 "42" run.nut
@@ -93,5 +92,13 @@ expect "a script that cannot be read" 1 "sqrun: nosuch.nut: cannot be read (No s
 expect "an empty script, which Squirrel 2.2.4 runs" 0 "" empty.nut
 expect "a folder without scripts" 1 "sqrun: $scratch/empty: no .nut scripts to check" --check "$scratch/empty"
 expect "a folder of scripts with includes" 0 "1 script checked, 0 failed" --check "$scratch/checked"
+expect_lines "$sqrun" "scripts that cannot be checked" 1 7 "sqrun: unchecked/folder.nut: is a folder, not a file" \
+  "sqrun: unchecked/fifo.nut: is a FIFO, not a file" 'missing.nut:2: cannot include "nosuch.txt"' \
+  "sqrun: unchecked/missing.nut: not checked (it did not run)" \
+  "sqrun: unchecked/bare.out: cannot be read (No such file or directory)" "run.nut: ok" \
+  "5 scripts checked, 4 failed" --check unchecked
+# A folder that is missing or is none is an input that cannot be read (1), not a wrong argument (2).
+expect "a missing folder to check" 1 "sqrun: nosuch: cannot be read (No such file or directory)" --check nosuch
+expect "a file to check as a folder" 1 "sqrun: afile: is a file, not a folder" --check afile
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -77,6 +77,20 @@ TEST(TalkScriptAssembler, LinesBecomeRecordsAfterTheStartRecord) {
   EXPECT_EQ(9u, records[5].nextId);
 }
 
+// Shown text keeps the code page's reading of a character whose two-byte Shift-JIS code reads back
+// as its full-width form: stored as that code, written back as the form, which reassembles alike.
+TEST(TalkScriptAssembler, ShownTextKeepsTheCodePagesReadingOfFullWidthForms) {
+  const std::vector<ScriptCommand> records =
+      Records(Utf8(u8"ShowMsg s0=\"\u301C\u2212\u2016\u00A2\u00A3\u00AC\u2014\" s1=\"\u3042\u301C\" // \u301C\n"));
+  ASSERT_EQ(2u, records.size());
+  EXPECT_EQ("\x81\x60\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x81\x5C", records[1].strArgs[0]);
+  EXPECT_EQ("\x82\xA0\x81\x60", records[1].strArgs[1]);
+  EXPECT_TRUE(records[1].text.ends_with("// \x81\x60"));
+  const std::string source = DisassembleTalkScript(records);
+  EXPECT_NE(source.find(Utf8(u8"s0=\"\uFF5E\uFF0D\u2225\uFFE0\uFFE1\uFFE2\u2015\"")), std::string::npos) << source;
+  EXPECT_EQ(BytesOf(records), Assemble(source));
+}
+
 // A byte-order mark before the first line is skipped; ids that no other record has are kept,
 // id 1 without the start record, and id 0 (a record that takes a fresh id at loading) as often
 // as it comes on lines without a label.
@@ -108,49 +122,66 @@ class TalkScriptFiles : public Base::File::FileTreeTest {};
 TEST_F(TalkScriptFiles, BadLinesNameFileLineAndColumnAndWriteNothing) {
   const struct {
     const char8_t* source;
-    const char* message;  // after "<file>:"
+    const char8_t* message;  // after "<file>:"
   } cases[] = {
-      {u8"Wait\nShowMessage i0=1\n", "2:1: unknown command 'ShowMessage'"},
-      {u8"Wait i32=1\n", "1:6: argument index out of range in 'i32' (0-31)"},
-      {u8"Wait s32=\"a\"\n", "1:6: argument index out of range in 's32' (0-31)"},
-      {u8"IsPlayView b16=end\n", "1:12: argument index out of range in 'b16' (0-15)"},
-      {u8"Wait\n  IsPlayView b0=nowhere\n", "2:17: undefined label 'nowhere'"},
-      {u8"a: Wait\nWait next=b\na: Wait\n", "3:1: label 'a' is defined twice"},
-      {u8"Wait i0=12x\n", "1:9: bad number '12x'"},
-      {u8"Wait i0=2147483648\n", "1:9: bad number '2147483648'"},
-      {u8"Wait id=-1\n", "1:9: bad number '-1'"},
-      {u8"Wait i0=\n", "1:9: bad number ''"},
-      {u8"ShowMsg s1=\"あいう\n", "1:12: unterminated string"},
-      {u8"ShowMsg s1=\"ab\\\"\n", "1:12: unterminated string"},
-      {u8"ShowMsg s0=\"太郎\" s1=\"caf\xC3\xA9\"\n", "1:24: a character that Shift-JIS lacks"},
-      {u8"Wait // \xF0\x9F\x98\x80\n", "1:9: a character that Shift-JIS lacks"},
-      {u8"ShowMsg s1=\"a\\q\"\n", "1:14: unknown escape '\\q'"},
-      {u8"ShowMsg s1=\"\\x00\"\n", "1:13: a string cannot hold a NUL"},
-      {u8"Wait i0=1 i0=2\n", "1:11: 'i0' is given twice"},
-      {u8"Wait frames=3\n", "1:6: unknown field 'frames'"},
-      {u8"Wait .nostart\n", "1:6: a field 'name=value' was expected"},
-      {u8"Wait\n.nostart\n", "2:1: '.nostart' must come before the first record"},
-      {u8"end: Wait\n", "1:1: 'end' is not a label: it names the end of the script"},
-      {u8"Wait i0=1\"x\"\n", "1:10: a blank must follow each value"},
+      {u8"Wait\nShowMessage i0=1\n", u8"2:1: unknown command 'ShowMessage'"},
+      {u8"Wait i32=1\n", u8"1:6: argument index out of range in 'i32' (0-31)"},
+      {u8"Wait s32=\"a\"\n", u8"1:6: argument index out of range in 's32' (0-31)"},
+      {u8"IsPlayView b16=end\n", u8"1:12: argument index out of range in 'b16' (0-15)"},
+      {u8"Wait\n  IsPlayView b0=nowhere\n", u8"2:17: undefined label 'nowhere'"},
+      {u8"a: Wait\nWait next=b\na: Wait\n", u8"3:1: label 'a' is defined twice"},
+      {u8"Wait i0=12x\n", u8"1:9: bad number '12x'"},
+      {u8"Wait i0=2147483648\n", u8"1:9: bad number '2147483648'"},
+      {u8"Wait id=-1\n", u8"1:9: bad number '-1'"},
+      {u8"Wait i0=\n", u8"1:9: bad number ''"},
+      {u8"ShowMsg s1=\"あいう\n", u8"1:12: unterminated string"},
+      {u8"ShowMsg s1=\"ab\\\"\n", u8"1:12: unterminated string"},
+      {u8"ShowMsg s0=\"太郎\" s1=\"caf\xC3\xA9\"\n", u8"1:24: a character that Shift-JIS lacks"},
+      {u8"Wait // \xF0\x9F\x98\x80\n", u8"1:9: a character that Shift-JIS lacks"},
+      // Shown text refuses a character stored as another plain one; a file name any character
+      // that does not spell exactly, the name as written.
+      {u8"ShowMsg s1=\"\u00A5100\"\n", u8"1:13: a character that Shift-JIS stores as another (\u00A5 reads back as \\)"},
+      {u8"Wait // \u203E\n", u8"1:9: a character that Shift-JIS stores as another (\u203E reads back as ~)"},
+      {u8"LoadBg s0=\"bg\\\\\u301C.bmp\"\n",
+       u8"1:16: the file name \"bg\\\\\u301C.bmp\" has no exact Shift-JIS spelling (\u301C, which Shift-JIS stores as the "
+       "code of \uFF5E, another character)"},
+      {u8"ShowMsg s2=\"v\u2212\\x41\"\n",
+       u8"1:14: the file name \"v\u2212\\x41\" has no exact Shift-JIS spelling (\u2212, which Shift-JIS stores as the code "
+       "of \uFF0D, another character)"},
+      {u8"PlayBGM s0=\"\\x41\u00A5.ogg\"\n",
+       u8"1:17: the file name \"\\x41\u00A5.ogg\" has no exact Shift-JIS spelling (\u00A5, which Shift-JIS stores as the "
+       "code of \\, another character)"},
+      {u8"LoadSc s0=\"\u00FC.bmp\"\n",
+       u8"1:12: the file name \"\u00FC.bmp\" has no exact Shift-JIS spelling (\u00FC, which Shift-JIS lacks)"},
+      {u8"10 s0=\"\uE03F.bmp\"\n",  // its code carries a byte of a name on disk
+       u8"1:8: the file name \"\uE03F.bmp\" has no exact Shift-JIS spelling (\uE03F, which Shift-JIS lacks)"},
+      {u8"ShowMsg s1=\"a\\q\"\n", u8"1:14: unknown escape '\\q'"},
+      {u8"ShowMsg s1=\"\\x00\"\n", u8"1:13: a string cannot hold a NUL"},
+      {u8"Wait i0=1 i0=2\n", u8"1:11: 'i0' is given twice"},
+      {u8"Wait frames=3\n", u8"1:6: unknown field 'frames'"},
+      {u8"Wait .nostart\n", u8"1:6: a field 'name=value' was expected"},
+      {u8"Wait\n.nostart\n", u8"2:1: '.nostart' must come before the first record"},
+      {u8"end: Wait\n", u8"1:1: 'end' is not a label: it names the end of the script"},
+      {u8"Wait i0=1\"x\"\n", u8"1:10: a blank must follow each value"},
       // Ids two records share: a link would find the first, maybe the linking line itself.
-      {u8"Wait id=3\nWait\n", "1:6: id 3 is also the id of line 2"},
-      {u8"Wait\nWait id=2\n", "2:6: id 2 is also the id of line 1"},
-      {u8"Wait id=7\n\nWait id=7\n", "3:6: id 7 is also the id of line 1"},
-      {u8"Wait id=1\n", "1:6: id 1 is the start record's (without '.nostart')"},
-      {u8"a: Wait id=0\n", "1:9: id 0 names the end of the script: a labelled line cannot take it"},
+      {u8"Wait id=3\nWait\n", u8"1:6: id 3 is also the id of line 2"},
+      {u8"Wait\nWait id=2\n", u8"2:6: id 2 is also the id of line 1"},
+      {u8"Wait id=7\n\nWait id=7\n", u8"3:6: id 7 is also the id of line 1"},
+      {u8"Wait id=1\n", u8"1:6: id 1 is the start record's (without '.nostart')"},
+      {u8"a: Wait id=0\n", u8"1:9: id 0 names the end of the script: a labelled line cannot take it"},
       // Shared ids, allowed: a label still names only a line that links find.
-      {u8"Wait\n.sharedids\n", "2:1: '.sharedids' must come before the first record"},
-      {u8".sharedids\nWait\nb: Wait id=2\n", "3:1: label 'b' is on a line sharing id 2 with line 2, which links find first"},
-      {u8".sharedids\nb: Wait id=1\n", "2:1: label 'b' is on a line sharing id 1 with the start record, which links find first"},
-      {u8".sharedids now\n", "1:12: nothing may follow '.sharedids'"},
-      {u8"\uFEFFWait i0=x\n", "1:9: bad number 'x'"},  // after a byte-order mark
+      {u8"Wait\n.sharedids\n", u8"2:1: '.sharedids' must come before the first record"},
+      {u8".sharedids\nWait\nb: Wait id=2\n", u8"3:1: label 'b' is on a line sharing id 2 with line 2, which links find first"},
+      {u8".sharedids\nb: Wait id=1\n", u8"2:1: label 'b' is on a line sharing id 1 with the start record, which links find first"},
+      {u8".sharedids now\n", u8"1:12: nothing may follow '.sharedids'"},
+      {u8"\uFEFFWait i0=x\n", u8"1:9: bad number 'x'"},  // after a byte-order mark
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(Utf8(c.message));
     Put("bad.txt", Utf8(c.source));
     std::string message;
     EXPECT_FALSE(AssembleTalkScriptFile(Disk("bad.txt").string(), Disk("out.bin").string(), message));
-    EXPECT_EQ(Disk("bad.txt").string() + ":" + c.message, message);
+    EXPECT_EQ(Disk("bad.txt").string() + ":" + Utf8(c.message), message);
     EXPECT_FALSE(std::filesystem::exists(Disk("out.bin")));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_Root), std::filesystem::directory_iterator()));
   }
@@ -254,12 +285,14 @@ TEST_F(TalkScriptFiles, EitherFormLoadsAsTheCompiledScript) {
 std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
   std::mt19937 random(seed);
   auto pick = [&](std::initializer_list<uint32_t> values) { return *(values.begin() + random() % values.size()); };
+  // Among them a wave dash (0x8160) and a code that carries a byte of a name on disk (0xF080),
+  // in file names too (LoadBg's s0), which must spell exactly.
   const std::string strings[] = {"", "abc", "\x91\xBE\x98\x59", "\x87\x90\x81\xE0", "\xFF\x80\xA0", "\x82",
-                                 "a\\b\"c\n\t\r", "\xB1\xB2 half", "\x81\x40"};
+                                 "a\\b\"c\n\t\r", "\xB1\xB2 half", "\x81\x40", "bg\\\x81\x60\xF0\x80.bmp"};
   std::vector<ScriptCommand> records(1 + random() % 12);
   for (ScriptCommand& record : records) {
     record.id = pick({0, 1, 2, 3, 5, 7, 1000, 0xFFFFFFFF, 11, 12, 13, 14});
-    record.code = static_cast<int32_t>(pick({0, 1, 2, 5, 57, 199, 250, 0xFFFFFFFF, 0x80000000}));
+    record.code = static_cast<int32_t>(pick({0, 1, 2, 5, 10, 57, 199, 250, 0xFFFFFFFF, 0x80000000}));
     record.spare[0] = pick({0, 0, 9, 0xFFFFFFFF});
     record.spare[1] = pick({0, 0, 1});
     record.nextId = pick({0, 1, 2, 3, 5, 99});
