@@ -30,26 +30,26 @@ void FillTranslucent(G3D::ITexture* picture) {
 }
 
 G3D::CTextureMulti* Tiled() {
-  static G3D::CTextureMulti* picture = [] {
+  static G3D::CTextureMulti& picture = *[] {
     BigDevice();
-    auto* tiled = new G3D::CTextureMulti;
-    tiled->Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-    FillTranslucent(tiled);
-    return tiled;
+    G3D::CTextureMulti& tiled = *new G3D::CTextureMulti;
+    tiled.Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    FillTranslucent(&tiled);
+    return &tiled;
   }();
-  return picture;
+  return &picture;
 }
 
 G3D::CD3DTexture* Single() {
-  static G3D::CD3DTexture* texture = [] {
+  static G3D::CD3DTexture& texture = *[] {
     BigDevice();
-    auto* single = new G3D::CD3DTexture;
-    single->Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-    single->Fill(0x80000000);
-    single->FillRect(0xC0C08040, RECT{100, 100, 1180, 860});
-    return single;
+    G3D::CD3DTexture& single = *new G3D::CD3DTexture;
+    single.Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    single.Fill(0x80000000);
+    single.FillRect(0xC0C08040, RECT{100, 100, 1180, 860});
+    return &single;
   }();
-  return texture;
+  return &texture;
 }
 
 template <class Picture>
