@@ -7,7 +7,7 @@
 cmake_minimum_required(VERSION 3.20)  # string(JSON), IN_LIST
 include(${CMAKE_CURRENT_LIST_DIR}/TextMatching.cmake)
 
-# The sources (.c, .cc, .cpp, .cxx) of the tree's folders that `folders` (a regular expression from
+# The C++ sources (.cc, .cpp, .cxx) of the tree's folders that `folders` (a regular expression from
 # the tree's root) matches which no command of the build's database compiles, alone or through a
 # unity batch: as paths from the tree's root, into `result`.
 function(unbuilt_sources build source folders result)
@@ -27,7 +27,7 @@ function(unbuilt_sources build source folders result)
     endif()
   endforeach()
   # Listed by find from the tree's root: a glob would read the checkout's path as a pattern.
-  execute_process(COMMAND find . -type f ( -name *.c -o -name *.cc -o -name *.cpp -o -name *.cxx )
+  execute_process(COMMAND find . -type f ( -name *.cc -o -name *.cpp -o -name *.cxx )
                   WORKING_DIRECTORY "${source}" OUTPUT_VARIABLE found RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "find could not list the tree under ${source}")
@@ -74,7 +74,7 @@ file(REMOVE_RECURSE ${work})
 include(${CMAKE_CURRENT_LIST_DIR}/TargetBatches.cmake)
 target_batches(${BUILD} ${SOURCE} "${folders}" ${work} entries)
 # The part's sources no command of this build compiles (the benchmarks of a build without them)
-# are read too, with the build's compiler, the language and the tree as their include folder.
+# are read too, as C++20 with the tree as their include folder.
 unbuilt_sources(${BUILD} ${SOURCE} "${folders}" unbuilt)
 foreach(source IN LISTS unbuilt)
   string(REGEX REPLACE "([\\\"])" "\\\\\\1" file "${SOURCE}/${source}")
