@@ -78,8 +78,8 @@ struct Scene {
 };
 
 Scene& TheScene() {
-  static Scene* scene = new Scene();
-  return *scene;
+  static Scene& scene = *new Scene();
+  return scene;
 }
 
 template <class Layer>

@@ -66,8 +66,8 @@ struct Content {
 };
 
 Content& TheContent() {
-  static Content* content = new Content;
-  return *content;
+  static Content& content = *new Content;
+  return content;
 }
 
 template <class Frame>

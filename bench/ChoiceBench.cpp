@@ -54,8 +54,8 @@ CBenchStory& Story(benchmark::State& state) {
   static BenchData::CBenchFolder folder(
       "choice", [](const std::filesystem::path& data) { return DemoData::WriteDemoData(data.string(), ""); });
   if (!folder.Ok()) state.SkipWithError("no demo data");
-  static auto* story = new CBenchStory;
-  return *story;
+  static CBenchStory& story = *new CBenchStory;
+  return story;
 }
 
 void BM_ChoiceOpening(benchmark::State& state) {

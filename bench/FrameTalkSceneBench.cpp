@@ -104,8 +104,8 @@ struct TalkFrame {
 };
 
 TalkFrame& TheTalkFrame() {
-  static TalkFrame* talk = new TalkFrame();
-  return *talk;
+  static TalkFrame& talk = *new TalkFrame();
+  return talk;
 }
 
 void RunFrames(benchmark::State& state, bool slideTheBox) {

@@ -63,14 +63,14 @@ bool WriteData(const std::filesystem::path& data) {
 Velmora::CApp& App() {
   Device(kWidth, kHeight);
   static BenchData::CBenchFolder folder("gallery", WriteData, BenchData::DataForm::kArchives);
-  static ToolApp::CStandAloneGame* game = [] {
-    auto* made = new ToolApp::CStandAloneGame();
+  static ToolApp::CStandAloneGame& game = *[] {
+    ToolApp::CStandAloneGame& made = *new ToolApp::CStandAloneGame();
     for (int cg = 0; cg < kSheetCgs; ++cg)
       for (int v = 0; v < kVariants - 1; ++v)
-        made->app.m_ConfigData.CgViewFlag[size_t(kFirstUnlock + cg * kVariants + v)] = 1;
-    return made;
+        made.app.m_ConfigData.CgViewFlag[size_t(kFirstUnlock + cg * kVariants + v)] = 1;
+    return &made;
   }();
-  return game->app;
+  return game.app;
 }
 
 void BM_GallerySheet(benchmark::State& state) {

@@ -23,16 +23,16 @@ using GameLibrary::CGameData;
 namespace {
 
 CGameData& FullSlot() {
-  static CGameData* slot = [] {
-    auto* data = new CGameData;
-    data->m_Comment = "第三章　夜明けの前に";
-    for (int i = 0; i < CGameData::kScenarioStringCount; ++i) data->LocalSenarioString[i] = FormatString("シナリオ変数%04d", i);
-    for (int i = 0; i < CGameData::kSystemStringCount; ++i) data->LocalSystemString[i] = FormatString("sys_%05d_値", i);
+  static CGameData& slot = *[] {
+    CGameData& data = *new CGameData;
+    data.m_Comment = "第三章　夜明けの前に";
+    for (int i = 0; i < CGameData::kScenarioStringCount; ++i) data.LocalSenarioString[i] = FormatString("シナリオ変数%04d", i);
+    for (int i = 0; i < CGameData::kSystemStringCount; ++i) data.LocalSystemString[i] = FormatString("sys_%05d_値", i);
     for (int i = 0; i < CGameData::kIntCount; ++i) {
-      data->LocalSenarioData[i] = i * 7 % 1000;
-      data->LocalSystemData[i] = i % 3 ? i : -i;
+      data.LocalSenarioData[i] = i * 7 % 1000;
+      data.LocalSystemData[i] = i % 3 ? i : -i;
     }
-    GameLibrary::TalkManagerData& talk = *data->m_pTalk;
+    GameLibrary::TalkManagerData& talk = *data.m_pTalk;
     for (int layer = 0; layer < 30; ++layer) {
       auto& g = talk.m_Cg.m_GraphicsList.emplace_back();
       g.m_Valid = g.m_Shown = true;
@@ -53,9 +53,9 @@ CGameData& FullSlot() {
       for (auto& channel : group) channel.m_File = "bgm\\bgm_012.ogg";
     for (std::string& text : talk.m_Selection.m_Text) text = "扉を開ける";
     talk.m_ScriptName = "scr\\a101_100.txt";
-    return data;
+    return &data;
   }();
-  return *slot;
+  return slot;
 }
 
 const std::vector<uint8_t>& SlotBytes() {

@@ -17,6 +17,7 @@
 #include "game/app/App.h"
 #include "game/app/MyAppBase.h"
 #include "game/scene/SceneFactory.h"
+#include "platform/win32/Owner.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
@@ -74,7 +75,7 @@ class CBenchFactory : public Velmora::CSceneFactory {
  public:
   explicit CBenchFactory(Timings& timings) : CSceneFactory(nullptr), m_Timings(timings) {}
   GameBase::ITask* Create(int32_t) override {
-    auto* scene = new CBenchScene(m_Timings);
+    gsl::owner<CBenchScene*> scene = new CBenchScene(m_Timings);
     scene->SetOwner(GetOwner());
     return scene;
   }

@@ -65,10 +65,10 @@ BENCHMARK(BM_DirectStatesOf1000Quads)->Unit(benchmark::kMicrosecond);
 
 void BM_PictureDrawCallsOf300Pieces(benchmark::State& state) {
   G3D::CD3DDevice* device = Device();
-  static G3D::CTextureMulti* picture = [] {
-    auto* made = new G3D::CTextureMulti;
-    made->Create(800, 600, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-    return made;
+  static G3D::CTextureMulti& picture = *[] {
+    G3D::CTextureMulti& made = *new G3D::CTextureMulti;
+    made.Create(800, 600, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    return &made;
   }();
   constexpr int kPieces = 300, kSide = 32;
   for (auto _ : state) {
@@ -76,7 +76,7 @@ void BM_PictureDrawCallsOf300Pieces(benchmark::State& state) {
     for (int piece = 0; piece < kPieces; ++piece) {
       const float x = float(piece % 10 * kSide), y = float(piece / 10 % 7 * kSide);
       const float u = float(piece * 37 % (800 - kSide)), v = float(piece * 53 % (600 - kSide));
-      picture->DrawSrc(x, y, G3D::RECTF{u, v, u + kSide, v + kSide}, 0xFFFFFFFF);
+      picture.DrawSrc(x, y, G3D::RECTF{u, v, u + kSide, v + kSide}, 0xFFFFFFFF);
     }
     device->EndScene();
     state.PauseTiming();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/Graphics3DWindow.h"
+#include "platform/win32/kernel/ShiftJis.h"
 #include "sdk/base/math/BlendTables.h"
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/TextureText.h"
@@ -29,26 +30,26 @@ void FillTranslucent(G3D::ITexture* picture) {
 }
 
 G3D::CTextureMulti* Tiled() {
-  static G3D::CTextureMulti* picture = [] {
+  static G3D::CTextureMulti& picture = *[] {
     BigDevice();
-    auto* tiled = new G3D::CTextureMulti;
-    tiled->Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-    FillTranslucent(tiled);
-    return tiled;
+    G3D::CTextureMulti& tiled = *new G3D::CTextureMulti;
+    tiled.Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    FillTranslucent(&tiled);
+    return &tiled;
   }();
-  return picture;
+  return &picture;
 }
 
 G3D::CD3DTexture* Single() {
-  static G3D::CD3DTexture* texture = [] {
+  static G3D::CD3DTexture& texture = *[] {
     BigDevice();
-    auto* single = new G3D::CD3DTexture;
-    single->Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-    single->Fill(0x80000000);
-    single->FillRect(0xC0C08040, RECT{100, 100, 1180, 860});
-    return single;
+    G3D::CD3DTexture& single = *new G3D::CD3DTexture;
+    single.Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    single.Fill(0x80000000);
+    single.FillRect(0xC0C08040, RECT{100, 100, 1180, 860});
+    return &single;
   }();
-  return texture;
+  return &texture;
 }
 
 template <class Picture>
@@ -72,15 +73,23 @@ BENCHMARK(BM_DrawTiledPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_DrawOneTexture(benchmark::State& state) { DrawFrames(state, Single()); }
 BENCHMARK(BM_DrawOneTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 400 distinct characters from the hiragana, katakana and kanji rows of Shift-JIS.
+// 400 distinct characters: the hiragana and katakana rows and the first kanji, Shift-JIS as
+// every literal is compiled.
+constexpr const char kPage[] =
+    "ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞただちぢっつづてでと"
+    "どなにぬねのはばぱひびぴふぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわゐ"
+    "ゑをんァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅ"
+    "テデトドナニヌネノハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロ"
+    "ヮワヰヱヲンヴヵヶ亜唖娃阿哀愛挨姶逢葵茜穐悪握渥旭葦芦鯵梓圧斡扱宛姐虻飴絢綾鮎或"
+    "粟袷安庵按暗案闇鞍杏以伊位依偉囲夷委威尉惟意慰易椅為畏異移維緯胃萎衣謂違遺医井亥"
+    "域育郁磯一壱溢逸稲茨芋鰯允印咽員因姻引飲淫胤蔭院陰隠韻吋右宇烏羽迂雨卯鵜窺丑碓臼"
+    "渦嘘唄欝蔚鰻姥厩浦瓜閏噂云運雲荏餌叡営嬰影映曳栄永泳洩瑛盈穎頴英衛詠鋭液疫益駅悦"
+    "謁越閲榎厭円園堰奄宴延怨掩援沿演炎焔煙燕猿縁艶苑薗遠鉛鴛塩於汚甥凹央奥往応押旺横"
+    "欧殴王翁襖鴬鴎黄岡沖荻億屋憶臆桶牡乙俺卸恩温穏音下化仮何伽価佳加可嘉夏嫁家寡科暇";
+
 std::vector<std::string> Glyphs() {
   std::vector<std::string> glyphs;
-  for (int lead : {0x82, 0x83, 0x88, 0x89}) {
-    for (int trail = 0x9F; trail <= 0xF1 && glyphs.size() < 400; ++trail) {
-      glyphs.push_back(std::string{char(lead), char(trail)});
-    }
-  }
-  for (int trail = 0x40; glyphs.size() < 400; ++trail) glyphs.push_back(std::string{char(0x8A), char(trail)});
+  for (const vost::kernel::ShiftJisCharacter c : vost::kernel::ShiftJisCharacters(kPage)) glyphs.emplace_back(c.bytes);
   return glyphs;
 }
 

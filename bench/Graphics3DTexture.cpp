@@ -27,18 +27,18 @@ G3D::CD3DDevice* BigDevice() { return Device(kWidth, kHeight); }
 
 // A translucent picture: every texel has its own colour and alpha.
 G3D::CD3DTexture* Picture() {
-  static G3D::CD3DTexture* picture = [] {
+  static G3D::CD3DTexture& picture = *[] {
     BigDevice();
-    auto* texture = new G3D::CD3DTexture;
-    texture->Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-    Graphics2D::CSurfaceLocker lock(texture);
+    G3D::CD3DTexture& texture = *new G3D::CD3DTexture;
+    texture.Create(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    Graphics2D::CSurfaceLocker lock(&texture);
     for (int y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<DWORD*>(texture->GetBits() + y * texture->GetPitch());
+      auto* row = reinterpret_cast<DWORD*>(texture.GetBits() + y * texture.GetPitch());
       for (int x = 0; x < kWidth; ++x) row[x] = (DWORD((x ^ y) & 0xFF) << 24) | (DWORD(x * 7 + y * 13) & 0xFFFFFF);
     }
-    return texture;
+    return &texture;
   }();
-  return picture;
+  return &picture;
 }
 
 void BM_DrawThroughTexture(benchmark::State& state) {

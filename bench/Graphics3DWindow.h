@@ -25,8 +25,8 @@ struct BenchWindow {
   std::unique_ptr<G3D::CDirect3DDrawFrame> frame;
 };
 inline BenchWindow& Window(int width, int height) {
-  static BenchWindow* window = new BenchWindow(width, height);
-  return *window;
+  static BenchWindow& window = *new BenchWindow(width, height);
+  return window;
 }
 
 // The device of that window.

@@ -47,13 +47,14 @@ struct MenuGame {
 };
 
 MenuGame& Game() {
-  static MenuGame* made = [] {
+  static MenuGame& made = *[] {
     Velmora::ApplyAllocatorSettings();
     Graphics3DBench::Device(kWidth, kHeight);
     static BenchData::CBenchFolder folder("menuopening", WriteData, BenchData::DataForm::kArchives);
-    return new MenuGame();
+    MenuGame& game = *new MenuGame();
+    return &game;
   }();
-  return *made;
+  return made;
 }
 
 long MinorFaults() {

@@ -48,13 +48,13 @@ void SaveSlots() {
 Velmora::CApp& App() {
   Device(kWidth, kHeight);
   static BenchData::CBenchFolder folder("menuscenes", WriteData);
-  static ToolApp::CStandAloneGame* game = [] {
+  static ToolApp::CStandAloneGame& game = *[] {
     SaveSlots();
-    auto* made = new ToolApp::CStandAloneGame();
-    made->app.GetConfigData().GlobalData[Velmora::GLOBAL_LAST_SAVED_SLOT] = -1;
-    return made;
+    ToolApp::CStandAloneGame& made = *new ToolApp::CStandAloneGame();
+    made.app.GetConfigData().GlobalData[Velmora::GLOBAL_LAST_SAVED_SLOT] = -1;
+    return &made;
   }();
-  return game->app;
+  return game.app;
 }
 
 void BM_SaveScreenSetPage(benchmark::State& state) {

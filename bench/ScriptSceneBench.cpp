@@ -141,8 +141,8 @@ struct SpriteScene {
 };
 
 SpriteScene& Scene() {
-  static SpriteScene* scene = new SpriteScene();
-  return *scene;
+  static SpriteScene& scene = *new SpriteScene();
+  return scene;
 }
 
 void BM_ScriptSpritesUpdate(benchmark::State& state) {
@@ -202,8 +202,8 @@ struct FrameScene {
 };
 
 FrameScene& TheFrameScene() {
-  static FrameScene* scene = new FrameScene();
-  return *scene;
+  static FrameScene& scene = *new FrameScene();
+  return scene;
 }
 
 void BM_FrameDraw(benchmark::State& state) {

@@ -1,10 +1,13 @@
 // Classic script workloads, each run in one go as a whole process by our runner (`sqrun`), by the
-// reference Squirrel 2.2.4 interpreter when present ($VOST_SQ_REFERENCE, else
-// ../shared/tools/squirrel-2.2.4/sq beside the checkout) and by Lua 5.4 when `lua5.4` is installed;
+// reference Squirrel 2.2.4 interpreter when $VOST_SQ_REFERENCE names it at run time and by Lua 5.4
+// when `lua5.4` is installed;
 // the engine also runs each script in this process (no start-up cost: the figure to profile).
 // Every program prints its result, and the runs of one workload must agree.
 #include "platform/squirrel/squirrel.h"
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdarg>
 #include <cstdio>
@@ -103,6 +106,25 @@ std::filesystem::path ScriptFile(const Workload* w, const char* ext, const char*
   return p;
 }
 
+// Runs `program script` as a process, its output into `out` and nothing on its input; the
+// program is looked up on PATH when it names no folder. The paths are arguments of their own, so
+// any folder works. Whether it ran and exited 0.
+bool RunOnce(const std::string& program, const std::filesystem::path& script, const std::filesystem::path& out) {
+  posix_spawn_file_actions_t files;
+  if (posix_spawn_file_actions_init(&files) != 0) return false;
+  const bool redirected =
+      posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) == 0 &&
+      posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO) == 0;
+  std::string programArgument = program, scriptArgument = script.string();
+  char* const arguments[] = {programArgument.data(), scriptArgument.data(), nullptr};
+  pid_t child = 0;
+  const bool started = redirected && posix_spawnp(&child, program.c_str(), &files, nullptr, arguments, environ) == 0;
+  posix_spawn_file_actions_destroy(&files);
+  int status = 0;
+  return started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs `interpreter script` as a process per iteration; the label is what it printed.
 void RunProcess(benchmark::State& state, const std::string& interpreter, const std::filesystem::path& script) {
   if (interpreter.empty()) {
@@ -111,10 +133,9 @@ void RunProcess(benchmark::State& state, const std::string& interpreter, const s
   }
   std::filesystem::path out = script;
   out += ".out";
-  std::string cmd = interpreter + " " + script.string() + " > " + out.string() + " 2>&1 < /dev/null";
   for (auto _ : state) {
     double start = Now();
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("the program failed");
+    if (!RunOnce(interpreter, script, out)) state.SkipWithError("the program failed");
     state.SetIterationTime(Now() - start);
   }
   std::ifstream in(out);
@@ -129,10 +150,10 @@ std::string Runner() {
   return std::filesystem::exists(p) ? p.string() : "";
 }
 
+// The reference interpreter is found where the run names it, never by a folder compiled in.
 std::string Reference() {
-  const char* env = std::getenv("VOST_SQ_REFERENCE");
-  std::filesystem::path p = env ? env : std::filesystem::path(VOST_SOURCE_DIR) / "../shared/tools/squirrel-2.2.4/sq";
-  return std::filesystem::exists(p) ? p.string() : "";
+  const char* named = std::getenv("VOST_SQ_REFERENCE");
+  return named && std::filesystem::exists(named) ? std::string(named) : "";
 }
 
 std::string Lua() { return std::system("command -v lua5.4 > /dev/null 2>&1") == 0 ? "lua5.4" : ""; }

@@ -105,8 +105,8 @@ struct Story {
 };
 
 Story& TheStory() {
-  static Story* story = new Story();
-  return *story;
+  static Story& story = *new Story();
+  return story;
 }
 
 void BM_StoryFrame(benchmark::State& state) {

@@ -123,8 +123,8 @@ Base::Graphics::Graphics3D::CDirect3DDrawFrame* DrawFrame() {
     Graphics3DTesting::WindowApp app;
     std::unique_ptr<Base::Graphics::Graphics3D::CDirect3DDrawFrame> frame;
   };
-  static Setup* setup = new Setup;
-  return setup->frame.get();
+  static Setup& setup = *new Setup;
+  return setup.frame.get();
 }
 
 // One call runs every record to the end of the script.

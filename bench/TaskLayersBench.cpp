@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Graphics3DWindow.h"
+#include "platform/win32/Owner.h"
 #include "sdk/gamebase/task/TaskControlWithTrans.h"
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -42,8 +43,10 @@ class PictureTask : public ITask {
 struct TwoPictures {
   TwoPictures() {
     control.SetTransFactory(&factory);
-    control.AddTask(new PictureTask(0xFFB03020, 0xFFD06030), 1, true);
-    control.AddTask(new PictureTask(0x80183880, 0x803070C0), 2, true);
+    const gsl::owner<PictureTask*> opaque = new PictureTask(0xFFB03020, 0xFFD06030);
+    const gsl::owner<PictureTask*> translucent = new PictureTask(0x80183880, 0x803070C0);
+    control.AddTask(opaque, 1, true);  // the control deletes the tasks it owns
+    control.AddTask(translucent, 2, true);
   }
   void Frame() {
     control.Update();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/Owner.h"
 #include "sdk/gamebase/task/TaskControl.h"
 
 using namespace VostGameSDK4th::GameBase;
@@ -60,8 +61,15 @@ class ChurnTask : public TrivialTask {
 
 void Frames(benchmark::State& state, bool churn, bool byPointer) {
   CTaskControl control;
-  for (int i = 0; i < kTaskCount; ++i) control.AddTask(new TrivialTask, 2 * i, true);
-  if (churn) control.AddTask(new ChurnTask(control, byPointer), 2 * kTaskCount, true);
+  // The control deletes the tasks it owns.
+  for (int i = 0; i < kTaskCount; ++i) {
+    const gsl::owner<TrivialTask*> task = new TrivialTask;
+    control.AddTask(task, 2 * i, true);
+  }
+  if (churn) {
+    const gsl::owner<ChurnTask*> task = new ChurnTask(control, byPointer);
+    control.AddTask(task, 2 * kTaskCount, true);
+  }
   for (auto _ : state) {
     control.Update();
     control.Draw();

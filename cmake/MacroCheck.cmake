@@ -6,8 +6,9 @@
 # directives only (-fdirectives-only), keeping them (-dD), so an #undef the preprocessor skips (under
 # `#if 0`) undefines nothing and one an included file makes counts. A source no command compiles
 # (a benchmark of another build) is preprocessed with the build's first command's compiler and the
-# tree as its include folder. Fails naming each file:line whose macro is still defined at its end,
-# and each source that cannot be preprocessed.
+# tree as its include folder. Each command runs with its arguments as a list, never through a
+# shell, so a checkout's path may hold any character. Fails naming each file:line whose macro is
+# still defined at its end, and each source that cannot be preprocessed.
 cmake_minimum_required(VERSION 3.25)
 set(roots "")
 foreach(root IN ITEMS platform sdk game tools installer setup fuzz bench)
@@ -18,6 +19,33 @@ endforeach()
 set(work "${BUILD}/macros")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
+
+# The arguments of a compile command (a list) without its output, its precompiled header and the
+# file it compiles (`file`): what preprocesses another source as that file's was compiled.
+function(preprocessing_arguments arguments file result)
+  set(kept "")
+  set(skip "")
+  foreach(argument IN LISTS arguments)
+    if(skip STREQUAL "output")
+      set(skip "")
+    elseif(skip STREQUAL "include" AND argument MATCHES "cmake_pch\\.hxx$")
+      set(skip "")
+    elseif(argument STREQUAL "-o")
+      set(skip "output")
+    elseif(argument STREQUAL "-include")
+      set(skip "include")
+    else()
+      if(skip STREQUAL "include")
+        list(APPEND kept "-include")
+      endif()
+      set(skip "")
+      if(NOT argument MATCHES "^(-c|-Winvalid-pch)$" AND NOT argument STREQUAL file)
+        list(APPEND kept "${argument}")
+      endif()
+    endif()
+  endforeach()
+  set(${result} "${kept}" PARENT_SCOPE)
+endfunction()
 
 # The sources that may define a macro (a word `define` in their text): only these are preprocessed.
 execute_process(COMMAND grep -rlw --include=*.cpp --include=*.c define ${roots}
@@ -31,7 +59,9 @@ if(NOT candidates)
   return()
 endif()
 
-# Each compiled file's command: a unity batch's stands for each source it includes.
+# Each compiled file's command, as a list of its arguments (CMake quotes them for a shell, which
+# separate_arguments undoes): a unity batch's stands for each source it includes. No shell reads
+# them again, so the checkout's path may hold any character.
 file(READ "${BUILD}/compile_commands.json" database)
 string(JSON count LENGTH "${database}")
 math(EXPR last "${count} - 1")
@@ -41,8 +71,10 @@ foreach(index RANGE ${last})
   string(JSON file GET "${entry}" file)
   string(JSON command GET "${entry}" command)
   string(JSON directory GET "${entry}" directory)
-  if(NOT fallback AND command MATCHES "^([^ ]+) ")
-    set(fallback "${CMAKE_MATCH_1} -std=c++20 -I'${SOURCE}'")
+  separate_arguments(arguments UNIX_COMMAND "${command}")
+  if(NOT fallback)
+    list(GET arguments 0 compiler)
+    set(fallback "${compiler};-std=c++20;-I${SOURCE}")
   endif()
   set(sources "${file}")
   if(file MATCHES "/Unity/unity_[0-9]+_(cxx|c)\\.(cxx|c)$")
@@ -56,31 +88,29 @@ foreach(index RANGE ${last})
       string(LENGTH "${SOURCE}/" skip)
       string(SUBSTRING "${source}" ${skip} -1 relative)
       string(MAKE_C_IDENTIFIER "${relative}" id)
-      # The command without its output, its precompiled header or its file.
-      string(REGEX REPLACE " -Winvalid-pch -include (\"[^\"]*cmake_pch\\.hxx\"|[^ ]*cmake_pch\\.hxx)| -o .*$" "" bare "${command}")
-      set(command_${id} "cd '${directory}' && ${bare}")
+      preprocessing_arguments("${arguments}" "${file}" command_${id})
+      set(directory_${id} "${directory}")
     endif()
   endforeach()
 endforeach()
 
-# One preprocessing a source, as many at once as this process may use cores.
-set(jobs "")
-set(outputs "")
+# Each source preprocessed in its command's folder, its arguments handed over as they are.
+set(unread "")
 foreach(relative IN LISTS candidates)
   string(MAKE_C_IDENTIFIER "${relative}" id)
   set(command "${command_${id}}")
+  set(directory "${directory_${id}}")
   if(NOT command)
     set(command "${fallback}")
+    set(directory "${SOURCE}")
   endif()
-  set(output "${work}/${id}.i")
-  string(APPEND jobs "${command} -E -dD -fdirectives-only -w '${SOURCE}/${relative}' -o '${output}' || echo '${relative}: cannot be preprocessed' >&2\n")
-  list(APPEND outputs "${output}")
+  execute_process(COMMAND ${command} -E -dD -fdirectives-only -w "${SOURCE}/${relative}" -o "${work}/${id}.i"
+                  WORKING_DIRECTORY "${directory}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    list(APPEND unread "${relative}: cannot be preprocessed")
+    file(REMOVE "${work}/${id}.i")
+  endif()
 endforeach()
-file(WRITE "${work}/jobs.txt" "${jobs}")
-execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND xargs -d "\n" -P ${cores} -n 1 sh -c "eval \"$0\"" INPUT_FILE "${work}/jobs.txt"
-                ERROR_VARIABLE unread)
-string(REGEX MATCHALL "[^\n]*: cannot be preprocessed" unread "${unread}")
 
 # What each source leaves defined: a #define in the source itself that no #undef follows.
 set(report "")

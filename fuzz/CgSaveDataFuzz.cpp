@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/HeadlessDevice.h"
+#include "platform/win32/Owner.h"
 #include "sdk/base/file/Archive.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
@@ -39,7 +40,7 @@ struct Setup {
   std::unique_ptr<GameLibrary::CTalkCgImageManager> manager;
 };
 
-Setup* setup = nullptr;
+gsl::owner<Setup*> setup = nullptr;
 
 }  // namespace
 

@@ -21,14 +21,14 @@ std::vector<uint8_t> StreamOf(GameLibrary::CConfigData& config) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static GameLibrary::CConfigData* config = new GameLibrary::CConfigData;
+  static GameLibrary::CConfigData& config = *new GameLibrary::CConfigData;
   CArchive stream(false);
   stream.GetBuffer()->assign(data, data + size);
-  config->Serialize(&stream);
-  const std::vector<uint8_t> stored = StreamOf(*config);
+  config.Serialize(&stream);
+  const std::vector<uint8_t> stored = StreamOf(config);
   CArchive again(false);
   *again.GetBuffer() = stored;
-  config->Serialize(&again);
-  if (StreamOf(*config) != stored) std::abort();
+  config.Serialize(&again);
+  if (StreamOf(config) != stored) std::abort();
   return 0;
 }

@@ -30,22 +30,22 @@ void LoadFrom(ISerialize& record, std::vector<uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static GameLibrary::CGameData* slot = new GameLibrary::CGameData;
+  static GameLibrary::CGameData& slot = *new GameLibrary::CGameData;
   static const std::vector<uint8_t> variables = [] {
-    std::vector<uint8_t> empty = StreamOf(*slot);
-    empty.resize(empty.size() - StreamOf(*slot->m_pTalk).size() - 4);  // without the talk record and the stack count
+    std::vector<uint8_t> empty = StreamOf(slot);
+    empty.resize(empty.size() - StreamOf(*slot.m_pTalk).size() - 4);  // without the talk record and the stack count
     return empty;
   }();
   if (size == 0) return 0;
   const std::vector<uint8_t> input(data + 1, data + size);
   switch (data[0] % 3) {
     case 0:
-      LoadFrom(*slot, input);
+      LoadFrom(slot, input);
       break;
     case 1: {
       std::vector<uint8_t> stream = variables;
       stream.insert(stream.end(), input.begin(), input.end());
-      LoadFrom(*slot, std::move(stream));
+      LoadFrom(slot, std::move(stream));
       break;
     }
     default: {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/HeadlessDevice.h"
+#include "platform/win32/Owner.h"
 #include "platform/win32/gdi/Gdi.h"
 #include "platform/win32/user/User.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
@@ -23,7 +24,7 @@ namespace {
 using namespace VostGameSDK4th::Base::Graphics;
 
 // Made before the first input, kept for the run.
-fuzzing::HeadlessDevice* device = nullptr;
+gsl::owner<fuzzing::HeadlessDevice*> device = nullptr;
 
 void Put(const char* path, const uint8_t* data, size_t size) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/HeadlessDevice.h"
+#include "platform/win32/Owner.h"
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
 #include "sdk/gameframewithscript/SceneLayout.h"
 #include "sdk/gameframewithscript/ThumbnailGrid.h"
@@ -40,7 +41,7 @@ struct Setup {
   GameBase::CTexturePool pool;
 };
 
-Setup* setup = nullptr;
+gsl::owner<Setup*> setup = nullptr;
 
 void ListSceneLayout(const std::string& path, uint8_t choice) {
   CSceneLayout layout(&setup->pool);

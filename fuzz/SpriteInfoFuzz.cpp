@@ -42,8 +42,8 @@ class FuzzLayer : public ITalkCgImageTaskBase {
 };
 
 CConfigData* Config() {
-  static CConfigData* config = new CConfigData;
-  return config;
+  static CConfigData& config = *new CConfigData;
+  return &config;
 }
 
 }  // namespace

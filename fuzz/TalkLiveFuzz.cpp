@@ -15,6 +15,7 @@
 
 #include "fuzz/HeadlessDevice.h"
 #include "fuzz/ScratchPath.h"
+#include "platform/win32/Owner.h"
 #include "platform/win32/kernel/Paths.h"
 #include "sdk/base/file/Archive.h"
 #include "sdk/gamebase/texture/TexturePool.h"
@@ -72,7 +73,7 @@ struct Setup {
   std::unique_ptr<GameLibrary::CTalkManager> talk;
 };
 
-Setup* setup = nullptr;
+gsl::owner<Setup*> setup = nullptr;
 
 void RunFrames() {
   GameLibrary::CTalkManager& talk = *setup->talk;

@@ -20,8 +20,8 @@ struct StopState {
 };
 
 StopState& State() {
-  static StopState* state = new StopState();  // the signal thread may outlive every other object
-  return *state;
+  static StopState& state = *new StopState();  // the signal thread may outlive every other object
+  return state;
 }
 
 // Holds the work and waits until it has ended; then the signal's own end follows (FALSE: no

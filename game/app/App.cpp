@@ -1,6 +1,7 @@
 #include "game/app/App.h"
 
 #include "game/widget/ScenePictureFiles.h"
+#include "platform/win32/Owner.h"
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/user/Paint.h"
 
@@ -299,7 +300,7 @@ void CApp::_RestoreScenes() {
   if (m_pPlayViewTalkManager) m_pPlayViewTalkManager->Restore();
 }
 
-void CApp::_NewTalkManager(GameLibrary::CTalkManager*& manager, bool playView) {
+void CApp::_NewTalkManager(gsl::owner<GameLibrary::CTalkManager*>& manager, bool playView) {
   delete manager;
   manager = new GameLibrary::CTalkManager(&m_ConfigData, &m_TexturePool, &m_VirtualKey, &m_Mouse, playView);
   manager->SetDrawFrame(&m_DrawFrame);

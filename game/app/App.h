@@ -4,6 +4,7 @@
 
 #include "game/app/StoryScene.h"
 #include "game/widget/MenuApp.h"
+#include "platform/win32/Owner.h"
 #include "sdk/base/app/AppBase.h"
 #include "sdk/base/input/Keyboard.h"
 #include "sdk/base/input/Mouse.h"
@@ -88,8 +89,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::GameLibrary::CConfigData m_ConfigData;
   VostGameSDK4th::GameLibrary::CGameData m_GameData;
   VostGameSDK4th::GameLibrary::CGameData m_SceneStartGameData;
-  VostGameSDK4th::GameLibrary::CTalkManager* m_pTalkManager = nullptr;
-  VostGameSDK4th::GameLibrary::CTalkManager* m_pPlayViewTalkManager = nullptr;
+  gsl::owner<VostGameSDK4th::GameLibrary::CTalkManager*> m_pTalkManager = nullptr;
+  gsl::owner<VostGameSDK4th::GameLibrary::CTalkManager*> m_pPlayViewTalkManager = nullptr;
   VostGameSDK4th::GameBase::CTexturePool m_TexturePool;
   VostGameSDK4th::Base::Sound::CSoundEx m_SystemSound[3];
   // The running story scene (not a replay); null while none runs.
@@ -130,7 +131,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   bool _DeviceAndWindowAre(VostGameSDK4th::Base::AppFrame::IWindow& window, int width, int height);
   void _FinishWindowChange();
   void _DeleteTalkManagers();
-  void _NewTalkManager(VostGameSDK4th::GameLibrary::CTalkManager*& manager, bool playView);
+  void _NewTalkManager(gsl::owner<VostGameSDK4th::GameLibrary::CTalkManager*>& manager, bool playView);
 
   ISceneFactory* m_pSceneFactory;
   int m_FrameLimit;

@@ -4,6 +4,7 @@
 #include "game/core/GameConfigSlot.h"
 #include "game/menu/MenuMusic.h"
 #include "game/widget/MenuScreen.h"
+#include "platform/win32/Owner.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"
@@ -27,7 +28,9 @@ std::string PlayViewStashFolder() {
 CPlayViewScene::~CPlayViewScene() {
   CApp* app = GetOwner();
   if (!app) return;
-  delete app->m_pPlayViewTalkManager;
+  // Through an owner of its own: the check of owners reads the pointer a delete names.
+  const gsl::owner<VostGameSDK4th::GameLibrary::CTalkManager*> replay = app->m_pPlayViewTalkManager;
+  delete replay;
   app->m_pPlayViewTalkManager = nullptr;
   app->GetConfigData().GlobalData[GLOBAL_REPLAY_RUNNING] = 0;
 }

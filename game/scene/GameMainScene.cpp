@@ -106,7 +106,9 @@ CStoryRoute CGameMainScene::_Route() {
 }
 
 CTalkManager* CGameMainScene::GetTalkManager(bool playView) {
-  return playView ? GetOwner()->m_pPlayViewTalkManager : GetOwner()->m_pTalkManager;
+  // Lent, not handed over: the application keeps owning it.
+  CTalkManager* const lent = playView ? GetOwner()->m_pPlayViewTalkManager : GetOwner()->m_pTalkManager;
+  return lent;
 }
 
 void CGameMainScene::_ResetTalkManager(CTalkManager* manager) {

@@ -10,6 +10,7 @@
 #include "game/scene/StoryRoute.h"
 #include "game/story/StorySceneHost.h"
 #include "game/widget/MenuApp.h"
+#include "platform/win32/Owner.h"
 #include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -32,7 +33,7 @@ class CGameMainSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory,
   explicit CGameMainSceneFactory(CGameMainScene* owner) : mediator<CGameMainScene>(owner) {}
   // Null for kinds without a sub-scene.
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
-  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+  void Release(gsl::owner<VostGameSDK4th::GameBase::ITask*> task) override { delete task; }
 };
 
 class CGameMainScene : public IGameTask, public IStoryRouteHost, public IStoryScene, public IStorySceneHost {
@@ -107,8 +108,8 @@ class CGameMainScene : public IGameTask, public IStoryRouteHost, public IStorySc
   bool m_IsRestoreSelection;
   bool m_IsSkipTitle;
   bool m_IsTrial;
-  VostGameSDK4th::GameBase::CSceneTaskControl* m_pSubSceneControl;
-  CGameMainSceneFactory* m_pSubSceneFactory;
+  gsl::owner<VostGameSDK4th::GameBase::CSceneTaskControl*> m_pSubSceneControl;
+  gsl::owner<CGameMainSceneFactory*> m_pSubSceneFactory;
   VostGameSDK4th::Base::Graphics::Graphics3D::CTrans3DFactory m_Trans3DFactory;
 };
 

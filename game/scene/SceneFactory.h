@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/app/GameTask.h"
+#include "platform/win32/Owner.h"
 
 namespace Velmora {
 
@@ -10,7 +11,7 @@ class CSceneFactory : public ISceneFactory {
   explicit CSceneFactory(CApp* owner) : ISceneFactory(owner) {}
   // Null for kinds without a scene (2, 3 and above 27).
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
-  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+  void Release(gsl::owner<VostGameSDK4th::GameBase::ITask*> task) override { delete task; }
   // The menu scenes' pictures with their menu bar's; none for the others.
   std::vector<std::string> GetScenePictures(int32_t kind) override;
 

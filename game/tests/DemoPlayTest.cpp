@@ -9,6 +9,7 @@
 // there it runs as the game does.
 #include "cmake/OwnProcessTest.h"
 #include "game/tests/GameRun.h"
+#include "platform/win32/Owner.h"
 
 #include "game/core/GameKey.h"
 #include "game/menu/CgViewScene.h"
@@ -100,7 +101,7 @@ class DemoPlayer : public CSceneFactory {
     created.push_back(kind);
     ITask* scene = CSceneFactory::Create(kind);
     if (!scene) return nullptr;
-    auto* driven = new DrivenScene(*this, kind, scene);
+    gsl::owner<DrivenScene*> driven = new DrivenScene(*this, kind, scene);
     driven->SetOwner(GetOwner());
     return driven;
   }

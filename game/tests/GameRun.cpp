@@ -1,6 +1,7 @@
 #include "game/tests/GameRun.h"
 
 #include "game/app/MyAppBase.h"
+#include "platform/win32/Owner.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/file/AppInitializer.h"
@@ -221,7 +222,7 @@ GameBase::ITask* ScriptedFactory::Create(int32_t kind) {
   const bool scripted = kind == SCENE_BEGIN || kind == SCENE_BEGIN_SCRIPT ||
                         (kind >= SCENE_START_UP && kind <= SCENE_GAME_MAIN_TRIAL);
   if (!scripted) return CSceneFactory::Create(kind);
-  auto* scene = new ScriptedScene(*this, kind);
+  gsl::owner<ScriptedScene*> scene = new ScriptedScene(*this, kind);
   scene->SetOwner(GetOwner());
   return scene;
 }
@@ -230,7 +231,7 @@ GameBase::ITask* WatchingFactory::Create(int32_t kind) {
   created.push_back(kind);
   GameBase::ITask* scene = CSceneFactory::Create(kind);
   if (!scene) return nullptr;
-  auto* watched = new WatchedScene(*this, kind, scene);
+  gsl::owner<WatchedScene*> watched = new WatchedScene(*this, kind, scene);
   watched->SetOwner(GetOwner());
   return watched;
 }

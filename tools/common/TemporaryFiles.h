@@ -35,8 +35,8 @@ inline bool IsFrameworkTemporaryOf(const std::string& name, pid_t pid) {
 class CLiveTemporaries {
  public:
   static CLiveTemporaries& Get() {
-    static CLiveTemporaries* live = new CLiveTemporaries();  // heard on the watcher thread till the end
-    return *live;
+    static CLiveTemporaries& live = *new CLiveTemporaries();  // heard on the watcher thread till the end
+    return live;
   }
   void Add(const fs::path& path) {
     std::lock_guard<std::mutex> guard(m_Lock);

@@ -4,6 +4,7 @@
 // files.
 //   sceneframes OUT                  writes OUT/frame-NN.bmp
 //   sceneframes OUT --size W H       a window of W by H (default 640 by 480)
+#include "platform/win32/Owner.h"
 #include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/Direct3D8.h"
@@ -87,7 +88,7 @@ class CSceneFactory : public ITaskFactory {
     if (kind == kCoolScene) return new CPictureScene(*m_Scenes, m_Options, 0xFF183880, 0xFF3070C0, 0);
     return nullptr;
   }
-  void Release(ITask* task) override { delete task; }
+  void Release(gsl::owner<ITask*> task) override { delete task; }
 
  private:
   const Options& m_Options;

@@ -81,7 +81,11 @@ class CPlayedStory : public ToolApp::CWrappedScene {
     ToolApp::Tell(why);
     return false;
   }
-  GameLibrary::CTalkManager* _Talk() { return _Game().m_pTalkManager; }
+  // Lent, not handed over: the application keeps owning it.
+  GameLibrary::CTalkManager* _Talk() {
+    GameLibrary::CTalkManager* const lent = _Game().m_pTalkManager;
+    return lent;
+  }
   bool _WindowShown() {
     return _Talk() && _Talk()->GetMessageManager().GetWinTask().GetState() == GameLibrary::CTalkMsgWinTask::kShown;
   }

@@ -5,6 +5,7 @@
 
 #include "game/app/App.h"
 #include "game/widget/tests/MenuFixture.h"
+#include "platform/win32/Owner.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,7 +39,7 @@ struct RecordingFactory : VostGameSDK4th::GameBase::ITaskFactory {
     kinds.push_back(kind);
     return nullptr;
   }
-  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+  void Release(gsl::owner<VostGameSDK4th::GameBase::ITask*> task) override { delete task; }
   std::vector<int> kinds;
 };
 

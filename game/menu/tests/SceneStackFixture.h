@@ -5,6 +5,7 @@
 
 #include "game/menu/MenuScenes.h"
 #include "game/menu/tests/MenuSceneFixture.h"
+#include "platform/win32/Owner.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 #include <map>
@@ -37,7 +38,7 @@ class MenuSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory {
     live[kind] = task;
     return task;
   }
-  void Release(VostGameSDK4th::GameBase::ITask* task) override {
+  void Release(gsl::owner<VostGameSDK4th::GameBase::ITask*> task) override {
     for (auto it = live.begin(); it != live.end(); ++it)
       if (it->second == task) {
         live.erase(it);

@@ -34,7 +34,7 @@ TEST_F(BeginSceneTest, TheFactoryMakesBothBeginScenes) {
     ASSERT_NE(nullptr, scene) << kind;
     EXPECT_EQ(kind == SCENE_BEGIN, dynamic_cast<CBeginScene*>(scene) != nullptr);
     EXPECT_EQ(kind == SCENE_BEGIN_SCRIPT, dynamic_cast<CBeginScriptScene*>(scene) != nullptr);
-    factory.Release(scene);
+    factory.Release(scene);  // NOLINT(cppcoreguidelines-owning-memory): what Create made, handed back
   }
 }
 

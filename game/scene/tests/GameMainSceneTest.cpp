@@ -8,6 +8,7 @@
 
 #include "game/battle/GameRPGSelectionScene.h"
 #include "game/staffroll/StaffRollScene.h"
+#include "platform/win32/Owner.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
@@ -222,7 +223,8 @@ uint32_t BmpPixel(const std::string& bytes, int width, int height, int x, int y)
 
 TEST_F(GameMainSceneTest, ThumbnailIsTheScreenPointSampledTo154By86) {
   MakeScene();
-  m_Scene->GetSubSceneControl().GetTaskControl().AddTask(new QuadrantScene, 1, true);
+  const gsl::owner<QuadrantScene*> quadrants = new QuadrantScene;
+  m_Scene->GetSubSceneControl().GetTaskControl().AddTask(quadrants, 1, true);
   struct Case {
     int aspect;
     bool written;

@@ -31,7 +31,7 @@ TEST(SceneFactoryTest, JumpKindsMakeTheirJumpScenes) {
     EXPECT_EQ(scene->GetPlan().target, row.target) << row.kind;
     EXPECT_EQ(scene->GetPlan().transitionFrames, row.frames) << row.kind;
     EXPECT_EQ(scene->GetPlan().clearStack, row.clearStack) << row.kind;
-    factory.Release(scene);
+    factory.Release(scene);  // NOLINT(cppcoreguidelines-owning-memory): what Create made, handed back
   }
 }
 
@@ -71,7 +71,7 @@ TEST_F(JumpSceneTest, EachJumpStopsItsSoundGroupsAsItStarts) {
         EXPECT_EQ(!stopped, sounds.m_Sound[group][1].m_Loop) << (t == 0 ? "story" : "replay") << " group " << group;
       }
     }
-    factory.Release(scene);
+    factory.Release(scene);  // NOLINT(cppcoreguidelines-owning-memory): what Create made, handed back
   }
 }
 

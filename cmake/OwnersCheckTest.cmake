@@ -1,0 +1,57 @@
+# The owners rule of the `style_owners` test (cmake/StyleCheck.cmake, PART=owners) on a tree of its
+# own, with the compile commands it reads: the owners a design keeps, marked gsl::owner<>, pass
+# (a factory's Release, a member, a std::unique_ptr's deleter, a hand-over through an owner), as do
+# a delete in a comment or a string and one after a digit separator that is no character literal;
+# a delete or a new through an unmarked pointer is reported, in a .cpp and in a .hpp it includes,
+# exactly those. The tree lies in a folder whose path holds an apostrophe, blanks, Japanese and
+# characters a pattern reads as operators, as a checkout's may.
+#   cmake -DTIDY=<run-clang-tidy> -DSOURCE=<source folder> -DBUILD=<scratch folder> -P OwnersCheckTest.cmake
+cmake_minimum_required(VERSION 3.25)
+set(tree "${BUILD}/owners check's 日本語 (c++)")
+file(REMOVE_RECURSE "${tree}")
+file(READ "${SOURCE}/platform/win32/Owner.h" owner)
+file(WRITE "${tree}/platform/win32/Owner.h" "${owner}")
+file(WRITE "${tree}/game/Kept.cpp" [[
+#include "platform/win32/Owner.h"
+#include "game/Drop.hpp"
+#include <memory>
+struct Task { virtual ~Task() = default; };
+struct Factory {
+  gsl::owner<Task*> Create() { return new Task; }
+  void Release(gsl::owner<Task*> task) { delete task; }
+};
+struct Keeper {
+  gsl::owner<Task*> m_pTask = new Task;
+  ~Keeper() { delete m_pTask; }
+};
+struct Deleter { void operator()(gsl::owner<Task*> task) const { delete task; } };
+std::unique_ptr<Task, Deleter> Held() { return std::unique_ptr<Task, Deleter>(new Task); }
+void HandOver(Factory& factory) {
+  const gsl::owner<Task*> task = new Task;
+  factory.Release(task);
+}
+const char* kWords = "delete task; says a string";  // delete task; says a comment
+]])
+file(WRITE "${tree}/game/Drop.hpp" [[
+#pragma once
+inline void Drop(int* left) { delete left; }
+]])
+file(WRITE "${tree}/tools/Digits.cpp" [[
+constexpr int kCount = 1'000;
+void Drop(int* numbers, int count = 1'000) { delete[] numbers; }
+int* Make() { int* made = new int[kCount]; return made; }
+]])
+set(commands "")
+foreach(file IN ITEMS game/Kept.cpp tools/Digits.cpp)
+  string(APPEND commands "{\"directory\": \"${tree}\", \"file\": \"${tree}/${file}\", \"arguments\": "
+                         "[\"c++\", \"-std=c++20\", \"-I${tree}\", \"-c\", \"${tree}/${file}\"]},\n")
+endforeach()
+string(REGEX REPLACE ",\n$" "\n" commands "${commands}")
+file(WRITE "${tree}/build/compile_commands.json" "[\n${commands}]\n")
+include("${SOURCE}/cmake/TextMatching.cmake")
+vost_expect_reported("(game|tools)/[A-Za-z]+\\.(cpp|hpp):[0-9]+:[0-9]+: error"
+                     "game/Drop.hpp:2:31: error;tools/Digits.cpp:2:46: error;tools/Digits.cpp:3:15: error"
+                     "${SOURCE}/cmake/StyleCheck.cmake" "-DPART=owners" "-DTIDY=${TIDY}" "-DSOURCE=${tree}"
+                     "-DBUILD=${tree}/build")
+file(REMOVE_RECURSE "${tree}")
+message(STATUS "The owners rule reports exactly the deletes and news through unmarked pointers")
