@@ -54,7 +54,10 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
 }
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
-  if (Set(key, val)) return;
+  if (ObjectPtr* slot = Find(key)) {
+    *slot = val;
+    return;
+  }
   if (static_cast<SQInteger>(m_Nodes.size()) >= static_cast<SQInteger>(m_Buckets.size())) {
     if (m_Used + 1 > static_cast<SQInteger>(m_Buckets.size()) / 2) Rehash(m_Buckets.size() * 2);
     else Compact();  // removed slots' nodes make the room
@@ -71,22 +74,19 @@ bool SQTable::Remove(const SQObject& key) {
 }
 
 bool SQTable::Take(const SQObject& key, ObjectPtr& value) {
-  SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
-  for (SQInteger* link = &m_Buckets[b]; *link >= 0; link = &m_Nodes[*link].next) {
-    const SQInteger at = *link;
-    Node& n = m_Nodes[at];
-    if (!RawEqual(n.key, key)) continue;
-    *link = n.next;
-    n.next = -1;
-    ObjectPtr k = std::move(n.key);  // released after the table is consistent
-    value = std::move(n.val);
-    --m_Used;
-    // The slot made last leaves no node behind: a slot removed and made again, over and over,
-    // then never fills the nodes with removed ones.
-    if (at == static_cast<SQInteger>(m_Nodes.size()) - 1) m_Nodes.pop_back();
-    return true;
-  }
-  return false;
+  SQInteger* link = &m_Buckets[HashKey(key) & (m_Buckets.size() - 1)];
+  while (*link >= 0 && !RawEqual(m_Nodes[*link].key, key)) link = &m_Nodes[*link].next;
+  if (*link < 0) return false;
+  Node& n = m_Nodes[*link];
+  *link = n.next;
+  --m_Used;
+  ObjectPtr k = std::move(n.key);  // released after the table is consistent
+  value = std::move(n.val);
+  // The slot made last leaves no node behind: a slot removed and made again, over and over,
+  // then never fills the nodes with removed ones.
+  if (&n == &m_Nodes.back()) m_Nodes.pop_back();
+  else n.next = -1;
+  return true;
 }
 
 // The new storage is allocated before anything moves: when it cannot be, the table is unchanged.

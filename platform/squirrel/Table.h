@@ -8,8 +8,8 @@ namespace vost::squirrel {
 
 // Keys hash by value (numbers by their bits, strings by their text's hash) or by identity.
 inline SQHash HashKey(const SQObject& key) {
+  if (GetType(key) == OT_STRING) [[likely]] return As<SQString>(key)->m_Hash;  // most keys are names
   switch (GetType(key)) {
-    case OT_STRING: return As<SQString>(key)->m_Hash;
     case OT_INTEGER:
     case OT_BOOL: return static_cast<SQHash>(AsInteger(key)) * 2654435761u;
     case OT_FLOAT: {
@@ -27,6 +27,11 @@ using SQCount = int64_t;
 // A count kept in a stack slot no script sees (a walk's), whole: a user pointer's bits carry it.
 inline ObjectPtr CountValue(SQCount n) { return ObjectPtr::UserPointer(reinterpret_cast<SQUserPointer>(static_cast<intptr_t>(n))); }
 inline SQCount AsCount(const SQObject& o) { return static_cast<SQCount>(reinterpret_cast<intptr_t>(o._unVal.pUserPointer)); }
+// Sets a slot to a count; one that holds a count already takes the new one's bits alone.
+[[gnu::always_inline]] inline void SetCount(ObjectPtr& slot, SQCount n) {
+  if (GetType(slot) == OT_USERPOINTER) slot._unVal.pUserPointer = reinterpret_cast<SQUserPointer>(static_cast<intptr_t>(n));
+  else slot = CountValue(n);
+}
 
 struct SQTable : SQRefCounted {
   struct Node {

@@ -348,12 +348,12 @@ inline void SQVM::LeaveFrame(bool clearSlots) {
   } else {
     from = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
     loop[4] = ObjectPtr(t);
-    loop[5] = CountValue(t->SlotsMade());
+    SetCount(loop[5], t->SlotsMade());
   }
   const SQCount found = t->Next(from, key, val, AsCount(loop[5]));
   if (found >= 0) {
     loop[1].SetInteger(static_cast<SQInteger>(found + 1));
-    loop[6] = CountValue(found + 1);
+    SetCount(loop[6], found + 1);
   }
   return found;
 }
