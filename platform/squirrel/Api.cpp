@@ -543,10 +543,10 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
     key = ObjectPtr::Integer(pos);
     val = As<SQArray>(self)->m_Values[pos];
     iter = ObjectPtr::Integer(pos + 1);
-  } else if (GetType(self) == OT_TABLE) {
-    SQInteger n = As<SQTable>(self)->Next(pos, key, val);
+  } else if (GetType(self) == OT_TABLE) {  // a table's position is a count, wider than an integer
+    SQCount n = As<SQTable>(self)->Next(GetType(iter) == OT_USERPOINTER ? AsCount(iter) : pos, key, val);
     if (n < 0) return SQ_ERROR;
-    iter = ObjectPtr::Integer(n + 1);
+    iter = CountValue(n + 1);
   } else {
     return Fail(v, "cannot iterate this type");
   }

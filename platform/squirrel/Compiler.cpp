@@ -328,7 +328,8 @@ class Compiler {
     m_Fs->DeclareLocal(m_Ss->String("@ITERATOR@"));  // names no script can use, shown in error reports
     m_Fs->DeclareLocal(GetType(key) == OT_NULL ? m_Ss->String("@INDEX@") : key);
     m_Fs->DeclareLocal(val);
-    m_Fs->DeclareTemporary();  // the table a walk is bounded in, and its count then (SQVM::WalkEnd)
+    m_Fs->DeclareTemporary();  // the table a walk is bounded in, its count then and the walk's place
+    m_Fs->DeclareTemporary();  // (SQVM::StepWalk)
     m_Fs->DeclareTemporary();
     if (base > 0xFFFF) Error("too many local variables");
     m_Fs->Emit(kOpPoplocal, base);

@@ -57,7 +57,7 @@ struct SQFuncState {
   SQInteger FindOuter(const SQObject& name) const;
   SQInteger LocalCount() const { return static_cast<SQInteger>(m_Locals.size()); }
   void PopLocals(SQInteger keep);
-  // Ends a foreach's locals (container, iterator, key, value and two nameless ones): the iterator
+  // Ends a foreach's locals (container, iterator, key, value and three nameless ones): the iterator
   // is listed first.
   void PopLoopLocals(SQInteger keep) {
     PopLocals(keep);

@@ -54,10 +54,13 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
 }
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
-  if (Set(key, val)) return;
+  if (ObjectPtr* slot = Find(key)) {
+    *slot = val;
+    return;
+  }
   if (static_cast<SQInteger>(m_Nodes.size()) >= static_cast<SQInteger>(m_Buckets.size())) {
-    // Compact away removed nodes before growing.
-    Rehash(m_Used + 1 > static_cast<SQInteger>(m_Buckets.size()) / 2 ? m_Buckets.size() * 2 : m_Buckets.size());
+    if (m_Used + 1 > static_cast<SQInteger>(m_Buckets.size()) / 2) Rehash(m_Buckets.size() * 2);
+    else Compact();  // removed slots' nodes make the room
   }
   SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
   m_Nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_Buckets[b], m_SlotsMade++});
@@ -71,21 +74,23 @@ bool SQTable::Remove(const SQObject& key) {
 }
 
 bool SQTable::Take(const SQObject& key, ObjectPtr& value) {
-  SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
-  for (SQInteger* link = &m_Buckets[b]; *link >= 0; link = &m_Nodes[*link].next) {
-    Node& n = m_Nodes[*link];
-    if (!RawEqual(n.key, key)) continue;
-    *link = n.next;
-    n.next = -1;
-    ObjectPtr k = std::move(n.key);  // released after the table is consistent
-    value = std::move(n.val);
-    --m_Used;
-    return true;
-  }
-  return false;
+  SQInteger* link = &m_Buckets[HashKey(key) & (m_Buckets.size() - 1)];
+  while (*link >= 0 && !RawEqual(m_Nodes[*link].key, key)) link = &m_Nodes[*link].next;
+  if (*link < 0) return false;
+  Node& n = m_Nodes[*link];
+  *link = n.next;
+  --m_Used;
+  ObjectPtr k = std::move(n.key);  // released after the table is consistent
+  value = std::move(n.val);
+  // The slot made last leaves no node behind: a slot removed and made again, over and over,
+  // then never fills the nodes with removed ones.
+  if (&n == &m_Nodes.back()) m_Nodes.pop_back();
+  else n.next = -1;
+  return true;
 }
 
 // The new storage is allocated before anything moves: when it cannot be, the table is unchanged.
+// Slots keep their counts, so a walk in progress goes on where it was.
 void SQTable::Rehash(SQInteger buckets) {
   BudgetedVector<SQInteger> newBuckets(buckets, -1, m_Buckets.get_allocator());
   BudgetedVector<Node> old(m_Nodes.get_allocator());
@@ -98,11 +103,26 @@ void SQTable::Rehash(SQInteger buckets) {
     m_Nodes.push_back(Node{std::move(n.key), std::move(n.val), m_Buckets[b], n.born});
     m_Buckets[b] = static_cast<SQInteger>(m_Nodes.size()) - 1;
   }
-  // Counted afresh long before the count could overflow (a walk in progress then ends early).
-  if (m_SlotsMade > (SQInteger{1} << 30)) {
-    m_SlotsMade = 0;
-    for (Node& n : m_Nodes) n.born = m_SlotsMade++;
+}
+
+// Drops the removed slots' nodes where they stand, the rest in order with their counts: the
+// storage stays, so a table whose slots come and go allocates nothing.
+void SQTable::Compact() {
+  std::fill(m_Buckets.begin(), m_Buckets.end(), -1);
+  SQInteger kept = 0;
+  for (Node& n : m_Nodes) {
+    if (GetType(n.key) == OT_NULL) continue;  // a removed slot's value went with its key
+    Node& to = m_Nodes[kept];
+    if (&to != &n) {
+      to.key = std::move(n.key);
+      to.val = std::move(n.val);
+      to.born = n.born;
+    }
+    SQInteger b = HashKey(to.key) & (m_Buckets.size() - 1);
+    to.next = m_Buckets[b];
+    m_Buckets[b] = kept++;
   }
+  m_Nodes.resize(kept);
 }
 
 void SQTable::Clear() {
@@ -114,15 +134,16 @@ void SQTable::Clear() {
 
 // Where the slot made at `from` stands, or the first made after it, when removed slots have gone
 // (until then the slots stand as many places apart as they were made: Next looks there first).
-SQInteger SQTable::FirstMadeFrom(SQInteger from) const {
-  auto at = std::lower_bound(m_Nodes.begin(), m_Nodes.end(), from, [](const Node& n, SQInteger b) { return n.born < b; });
+SQInteger SQTable::FirstMadeFrom(SQCount from) const {
+  auto at = std::lower_bound(m_Nodes.begin(), m_Nodes.end(), from, [](const Node& n, SQCount b) { return n.born < b; });
   return static_cast<SQInteger>(at - m_Nodes.begin());
 }
 
-SQInteger SQTable::Next(SQInteger from, ObjectPtr& key, ObjectPtr& val, SQInteger end) const {
+SQCount SQTable::Next(SQCount from, ObjectPtr& key, ObjectPtr& val, SQCount end) const {
   const SQInteger size = static_cast<SQInteger>(m_Nodes.size());
-  SQInteger i = size > 0 ? from - m_Nodes[0].born : 0;
-  if (static_cast<size_t>(i) >= static_cast<size_t>(size) || m_Nodes[i].born != from) i = FirstMadeFrom(from);
+  const SQCount ahead = size > 0 ? from - m_Nodes[0].born : 0;
+  SQInteger i = ahead >= 0 && ahead < size ? static_cast<SQInteger>(ahead) : size;
+  if (i >= size || m_Nodes[i].born != from) i = FirstMadeFrom(from);
   for (; i < size && m_Nodes[i].born < end; ++i) {
     if (GetType(m_Nodes[i].key) == OT_NULL) continue;
     key = m_Nodes[i].key;

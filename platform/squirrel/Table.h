@@ -8,8 +8,8 @@ namespace vost::squirrel {
 
 // Keys hash by value (numbers by their bits, strings by their text's hash) or by identity.
 inline SQHash HashKey(const SQObject& key) {
+  if (GetType(key) == OT_STRING) [[likely]] return As<SQString>(key)->m_Hash;  // most keys are names
   switch (GetType(key)) {
-    case OT_STRING: return As<SQString>(key)->m_Hash;
     case OT_INTEGER:
     case OT_BOOL: return static_cast<SQHash>(AsInteger(key)) * 2654435761u;
     case OT_FLOAT: {
@@ -21,12 +21,24 @@ inline SQHash HashKey(const SQObject& key) {
   }
 }
 
+// A count of slots a table has made. Walks step by it and it is never renumbered, so it is wider
+// than a script integer: it cannot wrap in practice.
+using SQCount = int64_t;
+// A count kept in a stack slot no script sees (a walk's), whole: a user pointer's bits carry it.
+inline ObjectPtr CountValue(SQCount n) { return ObjectPtr::UserPointer(reinterpret_cast<SQUserPointer>(static_cast<intptr_t>(n))); }
+inline SQCount AsCount(const SQObject& o) { return static_cast<SQCount>(reinterpret_cast<intptr_t>(o._unVal.pUserPointer)); }
+// Sets a slot to a count; one that holds a count already takes the new one's bits alone.
+[[gnu::always_inline]] inline void SetCount(ObjectPtr& slot, SQCount n) {
+  if (GetType(slot) == OT_USERPOINTER) slot._unVal.pUserPointer = reinterpret_cast<SQUserPointer>(static_cast<intptr_t>(n));
+  else slot = CountValue(n);
+}
+
 struct SQTable : SQRefCounted {
   struct Node {
     ObjectPtr key;
     ObjectPtr val;
     SQInteger next;
-    SQInteger born;  // the table's count of slots made when this one was: walks step by it
+    SQCount born;  // the table's count of slots made when this one was: walks step by it
   };
   SQTable* m_Delegate = nullptr;
 
@@ -53,9 +65,14 @@ struct SQTable : SQRefCounted {
   // (counts of slots made, as SlotsMade gives) and returns when it was made, or -1. A walk steps
   // by these counts, not by places, as removed slots go when the table grows; one bounded by the
   // count it began with visits none of the slots its own body adds, and ends however many it adds.
-  SQInteger Next(SQInteger from, ObjectPtr& key, ObjectPtr& val, SQInteger end) const;
-  SQInteger Next(SQInteger from, ObjectPtr& key, ObjectPtr& val) const { return Next(from, key, val, m_SlotsMade); }
-  SQInteger SlotsMade() const { return m_SlotsMade; }
+  SQCount Next(SQCount from, ObjectPtr& key, ObjectPtr& val, SQCount end) const;
+  SQCount Next(SQCount from, ObjectPtr& key, ObjectPtr& val) const { return Next(from, key, val, m_SlotsMade); }
+  SQCount SlotsMade() const { return m_SlotsMade; }
+  // Tests start an empty table's count where a narrower one would have wrapped.
+  void StartCountAt(SQCount made) {
+    assert(m_Nodes.empty());
+    m_SlotsMade = made;
+  }
   SQTable* Clone(SQSharedState* ss) const;
   // False (and nothing changes) when `d` would make a delegate cycle.
   bool SetDelegate(SQTable* d);
@@ -88,11 +105,12 @@ struct SQTable : SQRefCounted {
     return -1;
   }
   void Rehash(SQInteger buckets);
-  SQInteger FirstMadeFrom(SQInteger from) const;
+  void Compact();
+  SQInteger FirstMadeFrom(SQCount from) const;
   BudgetedVector<Node> m_Nodes;
   BudgetedVector<SQInteger> m_Buckets;
   SQInteger m_Used = 0;
-  SQInteger m_SlotsMade = 0;
+  SQCount m_SlotsMade = 0;
 };
 
 }  // namespace vost::squirrel

@@ -890,15 +890,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           NEXT();
         }
         if (GetType(loop[0]) == OT_TABLE) {  // and tables, up to the slots made when the walk began
-          SQTable* table = As<SQTable>(loop[0]);
-          const SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
-          const SQInteger found = table->Next(pos, loop[2], loop[3], WalkEnd(ci->base + in->b, table));
-          if (found < 0) {
+          if (StepWalk(ci->base + in->b, As<SQTable>(loop[0]), loop[2], loop[3]) < 0) {
             ip += in->arg;
             NEXT();
           }
           ReadThroughWeakRef(loop[3]);
-          loop[1].SetInteger(found + 1);
           NEXT();
         }
         if (GetType(loop[0]) == OT_GENERATOR && As<SQGenerator>(loop[0])->m_State != SQGenerator::kDead) {

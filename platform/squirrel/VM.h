@@ -235,7 +235,7 @@ struct SQVM : SQRefCounted {
   // `foreach` run it in their own loop (not `root`), which its yield or end returns to.
   bool EnterGenerator(SQGenerator* gen, bool root, bool raiseerror);
   bool Foreach(SQInteger slot, bool& ended);
-  SQInteger WalkEnd(SQInteger slot, SQTable* t);
+  SQCount StepWalk(SQInteger slot, SQTable* t, ObjectPtr& key, ObjectPtr& val);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
   // self[key] = self[key] op operand, through delegates and metamethods: the value read and the
   // value stored.
@@ -335,14 +335,27 @@ inline void SQVM::LeaveFrame(bool clearSlots) {
 
 // A walk over a table ends at the slots it held when the walk began (or, after the loop's local
 // moved to another table, when the walk reached that one): a body adding a slot each visit would
-// never end otherwise. The two slots above the loop's value remember the table and its count.
-[[gnu::always_inline]] inline SQInteger SQVM::WalkEnd(SQInteger slot, SQTable* t) {
+// never end otherwise. The three slots above the loop's value remember the table, its count then
+// and the walk's place, as counts (SQCount), wider than the position the loop shows (a script
+// integer, as 2.2 shows it): a place is trusted only while that position is the place cut short.
+// Finds the next slot, sets the key and value, and returns when the slot was made, or -1.
+[[gnu::always_inline]] inline SQCount SQVM::StepWalk(SQInteger slot, SQTable* t, ObjectPtr& key, ObjectPtr& val) {
   ObjectPtr* loop = &m_Stack[slot];
-  if (loop[4]._unVal.pRefCounted != t || GetType(loop[1]) != OT_INTEGER || GetType(loop[4]) != OT_TABLE) {
+  SQCount from;
+  if (loop[4]._unVal.pRefCounted == t && GetType(loop[4]) == OT_TABLE && GetType(loop[1]) == OT_INTEGER &&
+      GetType(loop[6]) == OT_USERPOINTER && AsInteger(loop[1]) == static_cast<SQInteger>(AsCount(loop[6]))) {
+    from = AsCount(loop[6]);
+  } else {
+    from = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
     loop[4] = ObjectPtr(t);
-    loop[5] = ObjectPtr::Integer(t->SlotsMade());
+    SetCount(loop[5], t->SlotsMade());
   }
-  return AsInteger(loop[5]);
+  const SQCount found = t->Next(from, key, val, AsCount(loop[5]));
+  if (found >= 0) {
+    loop[1].SetInteger(static_cast<SQInteger>(found + 1));
+    SetCount(loop[6], found + 1);
+  }
+  return found;
 }
 
 }  // namespace vost::squirrel

@@ -442,11 +442,9 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     }
     case OT_CLASS: {  // a table steps in the loop's own instruction
       SQTable* t = As<SQClass>(container)->m_Members;
-      SQInteger n = t ? t->Next(pos, key, val, WalkEnd(slot, t)) : -1;
-      if (n < 0) break;
+      if (!t || StepWalk(slot, t, key, val) < 0) break;
       val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
       ReadThroughWeakRef(val);
-      iter = ObjectPtr::Integer(n + 1);
       return true;
     }
     case OT_STRING: {

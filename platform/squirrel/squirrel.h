@@ -8,6 +8,9 @@
 //   it started with. 2.2.4 walks its hash slots, visits some of the added ones and stops where
 //   growing moves them (`{a = 1, b = 2, c = 3}` gaining a slot a visit: 3 visits here, 9 there).
 //   sq_next keeps no such start: a host adding slots while it steps meets them.
+// - The position sq_next leaves above a table is a user pointer, not 2.2.4's integer: it carries the
+//   table's count of slots made, which never wraps or is renumbered, so no walk skips a slot
+//   however many slots the table makes. Hosts hand it back unread, as 2.2.4's.
 // - A slot removed during a walk is not visited, and every other slot is, even when the body
 //   removes each slot it visits; 2.2.4 shrinks its table as slots go, which moves the rest, and
 //   skips some (60,840 visits of 100,000).
