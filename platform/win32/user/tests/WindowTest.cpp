@@ -527,30 +527,6 @@ TEST(PresentTest, APictureIsTakenBackOnlyOnceHandedBack) {
   DestroyWindow(window);
 }
 
-// A window made larger shows black until its next frame, not what the window system put in the
-// new picture (white under X while the game resets its device for full screen).
-TEST(PresentTest, ANewSizeShowsBlackUntilTheNextFrame) {
-  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
-  ShowWindow(window, SW_SHOW);
-  const std::vector<uint32_t> frame = Pattern(64, 48);
-  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
-  ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 80, 60, SWP_NOMOVE | SWP_NOZORDER));
-  const uint32_t id = Display::Get().SdlIdOf(window);
-  Display::Get().Run([id] {
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
-    ASSERT_NE(surface, nullptr);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
-  });
-  Display::Get().Run([window] { Display::Get().ShowKeptFrame(window); });
-  std::vector<uint32_t> shown;
-  int width = 0, height = 0;
-  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
-  EXPECT_EQ(width, 80);
-  EXPECT_EQ(height, 60);
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }), 0);
-  DestroyWindow(window);
-}
-
 // The black fill of a window's paint is queued for the display thread, not waited for: the paint
 // returns while the display thread is busy, and the fill still comes before what is asked of
 // that thread after it.
@@ -649,6 +625,36 @@ TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
   std::vector<uint32_t> shown;
   int width = 0, height = 0;
   EXPECT_FALSE(VostCaptureWindow(window, shown, width, height));
+}
+
+// A window made larger or smaller (a window manager that starts late frames it) while the
+// program waits (for a box to be answered), with no frame to come: at the window system's news of
+// its new picture the window shows its last frame at the new size, and again at the next size;
+// not black, nor what the window system put in the new picture (white under X).
+TEST(PresentTest, AWindowOfANewSizeShowsItsLastFrameAtThatSize) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  const std::vector<uint32_t> frame = Pattern(64, 48);
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  for (const auto& [width, height] : {std::pair{80, 60}, std::pair{61, 46}, std::pair{50, 37}}) {
+    SCOPED_TRACE(width);
+    Display::Get().Run([&, w = width, h = height] {
+      SDL_SetWindowSize(SDL_GetWindowFromID(Display::Get().SdlIdOf(window)), w, h);
+      Display::Get().ShowKeptFrame(window);
+    });
+    std::vector<uint32_t> shown;
+    int shownWidth = 0, shownHeight = 0;
+    ASSERT_TRUE(VostCaptureWindow(window, shown, shownWidth, shownHeight));
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        wrong += !NearPixel(shown[size_t(y) * size_t(width) + size_t(x)],
+                            ScaledPixel(frame.data(), 64, 48, 64, x, y, width, height), 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+  }
+  DestroyWindow(window);
 }
 
 // Helper: the window system's connection breaks while a window shows. The request it broke in
