@@ -3,6 +3,7 @@
 #include "platform/win32/user/EventTranslator.h"
 #include "platform/win32/user/UserText.h"
 #include "platform/win32/user/WindowFit.h"
+#include "platform/win32/user/WorkArea.h"
 
 #include <dlfcn.h>
 
@@ -210,9 +211,26 @@ void Display::ThreadMain() {
 void Display::DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) TranslateEvent(event);
-  // The window manager tells of its frame when it likes: a window is fitted again around a new one.
+  // The window manager tells of its frame when it likes: a window is fitted again around a new one,
+  // and the program told that the room a window has changed, so that what it offers fits.
   for (auto& [handle, side] : m_SdlWindows)
     if (side.bordered && !(FrameOf(side) == side.fittedFrame)) FitOnDesktop(side);
+  if (m_FrameChanged) TellRoomChanged();
+  // A window manager that starts takes the focus from the window the player was using, and the
+  // click that gives it back would be the program's first after a pause, which it ignores: the
+  // shown windows ask for it back at once.
+  if (m_WindowManagerCame) {
+    m_WindowManagerCame = false;
+    for (auto& [handle, side] : m_SdlWindows)
+      if (side.bordered && !(SDL_GetWindowFlags(side.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+        SDL_RaiseWindow(side.window);
+  }
+}
+
+void Display::TellRoomChanged() {
+  m_FrameChanged = false;
+  for (const WindowPtr& window : WindowTable::Get().Select([](const WindowRecord& r) { return !r.IsChild(); }))
+    PostMessageA(window->handle, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
 }
 
 void Display::RunTasks() {
@@ -407,6 +425,8 @@ FrameBorders Display::FrameOf(const SdlWindow& side) {
   if (SDL_GetWindowBordersSize(side.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
       frame == FrameBorders{})
     return m_LastFrame;  // not shown yet: the frame the window manager drew last
+  if (!(frame == m_LastFrame)) m_FrameChanged = true;
+  if (m_LastFrame == FrameBorders{}) m_WindowManagerCame = true;
   m_LastFrame = frame;
   return frame;
 }

@@ -197,6 +197,9 @@ class Display {
   // the window's frame, so that what fits is known from the start (display thread). A frame that
   // comes later, as from a window manager started after the game, is fitted when it comes.
   void AwaitFirstFrame(const SdlWindow& side);
+  // Tells every top-level window that the room windows have on the desktop changed (the window
+  // manager's frame did).
+  void TellRoomChanged();
   // Sizes and places a window that is not full screen: its client area whole on the desktop with
   // its frame, scaled down where it is larger (display thread).
   void FitOnDesktop(SdlWindow& side);
@@ -259,6 +262,8 @@ class Display {
   bool m_Headless = true;
   std::map<HWND, SdlWindow> m_SdlWindows;  // display thread only
   FrameBorders m_LastFrame;                // display thread only
+  bool m_FrameChanged = false;             // display thread only: the program not yet told
+  bool m_WindowManagerCame = false;        // display thread only: the first frame came
   bool m_FrameAwaited = false;             // display thread only
   WindowLoans m_Loans;
 

@@ -117,20 +117,11 @@ TEST_IN_OWN_PROCESS(MessageBoxHelper, RaisesABoxForAShownWindow) {
 // Whether a top-level window of the server names the window titled `title` as the one it stands
 // for (WM_TRANSIENT_FOR): how a window manager knows to keep it above that window.
 bool SomeWindowStandsFor(const XCalls& x, XCalls::Connection connection, const char* title) {
-  XCalls::Id root = 0, parent = 0, *children = nullptr, titled = 0;
-  unsigned count = 0;
-  if (!x.queryTree(connection, x.root(connection), &root, &parent, &children, &count)) return false;
-  for (unsigned i = 0; i < count && titled == 0; ++i) {
-    char* name = nullptr;
-    if (x.fetchName(connection, children[i], &name) && name && std::strcmp(name, title) == 0) titled = children[i];
-    if (name) x.free(name);
-  }
   bool stands = false;
-  for (unsigned i = 0; i < count && titled != 0 && !stands; ++i) {
+  VisitTopLevelWindows(x, connection, title, [&](XCalls::Id window, XCalls::Id titled) {
     XCalls::Id owner = 0;
-    stands = children[i] != titled && x.transientFor(connection, children[i], &owner) && owner == titled;
-  }
-  if (children) x.free(children);
+    if (titled != 0 && window != titled && x.transientFor(connection, window, &owner) && owner == titled) stands = true;
+  });
   return stands;
 }
 
@@ -142,10 +133,10 @@ TEST(MessageBoxTest, ABoxNamesTheShownWindowItWasRaisedFor) {
   if (!server.Spawned()) GTEST_SKIP() << "Xvfb is not installed";
   const XCalls x;
   ASSERT_TRUE(x.Found());
-  HANDLE helper = vost::test::StartChildTest({.test = "MessageBoxHelper.RaisesABoxForAShownWindow",
-                                              .environment = {{"VOST_BOX_ON_X", "1"},
-                                                              {"DISPLAY", server.Name()},
-                                                              {"SDL_VIDEODRIVER", "x11"}}});
+  auto environment = ShowingOn(server);
+  environment.emplace_back("VOST_BOX_ON_X", "1");
+  HANDLE helper =
+      vost::test::StartChildTest({.test = "MessageBoxHelper.RaisesABoxForAShownWindow", .environment = environment});
   ASSERT_NE(helper, nullptr);
   XCalls::Connection connection = x.open(server.Name().c_str());
   ASSERT_NE(connection, nullptr) << "no X server at " << server.Name();
@@ -158,8 +149,7 @@ TEST(MessageBoxTest, ABoxNamesTheShownWindowItWasRaisedFor) {
   }
   x.close(connection);
   TerminateProcess(helper, 0);
-  WaitForSingleObject(helper, 60000);
-  CloseHandle(helper);
+  vost::test::ExitCodeOf(helper);
   EXPECT_TRUE(stands) << "no box names the window it was raised for";
 }
 

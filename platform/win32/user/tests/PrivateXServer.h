@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vost::user::test {
 
@@ -91,5 +94,27 @@ struct XCalls {
            queryTree && fetchName && transientFor && free;
   }
 };
+
+// The top-level windows of the server (the root window's children), as `visit` takes each, with
+// the window named `title` (0 when none is).
+template <class Visit>
+XCalls::Id VisitTopLevelWindows(const XCalls& x, XCalls::Connection connection, const char* title, Visit visit) {
+  XCalls::Id root = 0, parent = 0, *children = nullptr, titled = 0;
+  unsigned count = 0;
+  if (!x.queryTree(connection, x.root(connection), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && titled == 0; ++i) {
+    char* name = nullptr;
+    if (x.fetchName(connection, children[i], &name) && name && std::strcmp(name, title) == 0) titled = children[i];
+    if (name) x.free(name);
+  }
+  for (unsigned i = 0; i < count; ++i) visit(children[i], titled);
+  if (children) x.free(children);
+  return titled;
+}
+
+// The variables under which a child test shows its windows on `server`.
+inline std::vector<std::pair<std::string, std::string>> ShowingOn(const PrivateXServer& server) {
+  return {{"DISPLAY", server.Name()}, {"SDL_VIDEODRIVER", "x11"}};
+}
 
 }  // namespace vost::user::test

@@ -6,12 +6,15 @@
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/UserText.h"
+#include "platform/win32/user/WorkArea.h"
+#include "platform/win32/user/tests/PrivateXServer.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 #include "cmake/OwnProcessTest.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -690,6 +693,52 @@ TEST(WindowTest, ALostWindowSystemEndsTheProcessAsTheSessionsEnd) {
   if (waited != WAIT_OBJECT_0) TerminateProcess(helper, 1);
   EXPECT_EQ(waited, WAIT_OBJECT_0) << "the helper hung";
   EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u);
+}
+
+// Helper: a framed window shown on the X server of its parent test, with no window manager; it
+// ends 0 once told that the room windows have changed, 3 if never.
+TEST_IN_OWN_PROCESS(UserHelper, WaitsForTheRoomToChange) {
+  ASSERT_TRUE(std::getenv("VOST_USER_HELPER")) << "started only by its parent test";
+  HWND window = CreateRecordingWindow();  // captioned, titled "test"
+  ShowWindow(window, SW_SHOW);
+  for (int waited = 0; waited < kServerWaitMilliseconds; waited += 10) {
+    Pump();
+    for (const Received& r : Messages(WM_SETTINGCHANGE))
+      if (r.window == window && r.wParam == SPI_SETWORKAREA) std::_Exit(0);
+    Sleep(10);
+  }
+  std::_Exit(3);
+}
+
+// A window manager that starts after the program frames its window: the window is fitted around
+// the frame, and the program told that the room a window has changed (as the desktop's work area
+// changing tells it), so that it can offer only the sizes that fit now. The frame comes as a
+// window manager tells it, in the window's _NET_FRAME_EXTENTS.
+TEST(WindowTest, AFrameThatComesLateTellsTheProgramTheRoomChanged) {
+  PrivateXServer server("640x480x24");
+  if (!server.Spawned()) GTEST_SKIP() << "Xvfb is not installed";
+  const XCalls x;
+  ASSERT_TRUE(x.Found());
+  auto environment = ShowingOn(server);
+  environment.emplace_back("VOST_USER_HELPER", "1");
+  HANDLE helper =
+      vost::test::StartChildTest({.test = "UserHelper.WaitsForTheRoomToChange", .environment = environment});
+  ASSERT_NE(helper, nullptr);
+  XCalls::Connection connection = x.open(server.Name().c_str());
+  ASSERT_NE(connection, nullptr) << "no X server at " << server.Name();
+  XCalls::Id shown = 0;
+  for (int waited = 0; shown == 0 && waited < kServerWaitMilliseconds; waited += 50) {
+    shown = VisitTopLevelWindows(x, connection, "test", [](XCalls::Id, XCalls::Id) {});
+    if (shown == 0) usleep(50000);
+  }
+  ASSERT_NE(shown, 0u) << "the window never showed";
+  constexpr XCalls::Id kCardinal = 6;  // XA_CARDINAL
+  const unsigned long extents[] = {4, 4, 24, 4};  // left, right, top, bottom
+  x.changeProperty(connection, shown, x.internAtom(connection, "_NET_FRAME_EXTENTS", 0), kCardinal, 32, 0,
+                   reinterpret_cast<const unsigned char*>(extents), 4);
+  x.sync(connection, 0);
+  EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u) << "never told that the room changed";
+  x.close(connection);
 }
 
 }  // namespace
