@@ -4,6 +4,7 @@
 #include "platform/win32/Owner.h"
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/user/Paint.h"
+#include "platform/win32/user/WorkArea.h"
 
 #include "game/core/ChangeWindow.h"
 #include "game/core/GameKey.h"
@@ -157,6 +158,7 @@ void CApp::_ProbeWindowSizes() {
   bool usable[kWindowSizeCount];
   UsableWindowSizes(GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN), usable);
   auto* direct3D = m_DrawFrame.GetDirect3D8();
+  ++m_DesktopMeasure;
   for (int i = 0; i < kWindowSizeCount; ++i) {
     m_ConfigData.GlobalData[GLOBAL_DESKTOP_PROBE + i] = usable[i] ? 0 : 1;
     m_ConfigData.GlobalData[GLOBAL_MODE_PROBE + i] =
@@ -389,7 +391,11 @@ void CApp::_FinishWindowChange() {
   if (mode == 0 || mode == 16 || mode == 32) SetFullScreen(mode);
 }
 
-LRESULT CApp::OnWindowMessage(HWND window, UINT message, WPARAM, LPARAM) {
+LRESULT CApp::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_SETTINGCHANGE && wParam == SPI_SETWORKAREA) {
+    _ProbeWindowSizes();
+    return 0;
+  }
   if (message != WM_PAINT) return 0;
   PAINTSTRUCT paint;
   BeginPaint(window, &paint);

@@ -59,6 +59,10 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   // The window type shown for `type`: the largest size that fits the desktop where it does not
   // (as probed at the start).
   int FittingWindowType(int type);
+  // Moves each time the window sizes that fit the desktop were measured again (the room a window
+  // has changed, as when a window manager starts and frames the window): screens that offer sizes
+  // offer them anew.
+  int GetDesktopMeasure() const { return m_DesktopMeasure; }
   void _FitClientSize();
   void _BindKeys();
   // The edit field's font height follows the window's size class (a step of every frame); its
@@ -109,6 +113,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void _StartUp();
   void _QueueFirstScene();
   void _ProbeWindowSizes();
+  int m_DesktopMeasure = 0;
   // A start shows the player's window size where it fits the desktop, else the largest that does,
   // keeping the choice for a start on a larger desktop.
   void _FitSavedWindowType();

@@ -34,6 +34,7 @@ ScenePictureFiles CConfigDisplayPage::Pictures() { return {"obj\\h001_001.bmp"};
 
 void CConfigDisplayPage::Create() {
   CreatePageButtons(m_Host, m_Display, m_DisplayButtons, Pictures()[0], kDisplayLayouts, 12);
+  m_DesktopMeasure = m_Host.App().GetDesktopMeasure();
   _LimitDisplayChoices();
   m_SizeSelector.Create("obj\\a004_000.bmp", "obj\\a004_003.bmp", "obj\\a004_002.bmp");
 }
@@ -102,6 +103,16 @@ void CConfigDisplayPage::Act() {
     m_Host.GuardInput();
     m_Host.Apply(true);
   }
+}
+
+void CConfigDisplayPage::OfferFittingSizes() {
+  const int measure = m_Host.App().GetDesktopMeasure();
+  if (m_Display.size() == 0 || measure == m_DesktopMeasure) return;
+  m_DesktopMeasure = measure;
+  const int mode = m_Host.Config(CONFIG_SCREEN_MODE);
+  if (mode == 16 || mode == 32) _LimitFullScreenChoices();
+  else _LimitWindowChoices();
+  SyncButtons();
 }
 
 void CConfigDisplayPage::UpdateSizePreview(POINT cursor, bool questionClosed) {

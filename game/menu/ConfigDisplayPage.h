@@ -28,6 +28,9 @@ class CConfigDisplayPage : public IConfigPage {
   void _LimitDisplayChoices();
   void _LimitFullScreenChoices();
   void _LimitWindowChoices();
+  // After the desktop was measured again (a window manager started and framed the window), the
+  // window sizes that fit now are offered, and only those.
+  void OfferFittingSizes();
   // The preview of the window size under the cursor, shown only while no question is open.
   void UpdateSizePreview(POINT cursor, bool questionClosed);
   void DrawSizePreview() { m_SizeSelector.Draw(); }
@@ -52,6 +55,7 @@ class CConfigDisplayPage : public IConfigPage {
   void _UncheckWindowButtons();
 
   IConfigPageHost& m_Host;
+  int m_DesktopMeasure = 0;  // the application's, when the sizes offered were last set
 };
 
 }  // namespace Velmora

@@ -217,6 +217,7 @@ void CConfigScene::Update() {
   for (IConfigPage* page : _Pages()) page->Act();
   const bool questionClosed = m_ConfirmationWindow->m_State == CONFIRMATION_CLOSED;
   if (questionClosed) m_SliderPage.UpdateSliders(mouse, underCursor);
+  m_DisplayPage.OfferFittingSizes();
   m_DisplayPage.UpdateSizePreview(mouse, questionClosed);
 }
 

@@ -14,6 +14,7 @@
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -41,21 +42,29 @@ constexpr size_t ShownSystemInts() {
   for (const LockedPart& part : kLockedParts) count = std::max(count, size_t(part.systemInt) + 1);
   return count;
 }
-constexpr int kTextSizes[3] = {16, 12, 8};
+// A shown comment's letters by size class, as the edit field draws them: 8 at the 800-pixel sizes
+// were a smear on a desktop that shows those windows scaled down.
+constexpr int kTextSizes[3] = {16, 12, 10};
 constexpr int kImeQuietFrames = 10;
 // While a comment is typed its field is framed, and the foot of the page says how typing ends (a
 // player sees why clicks on the slots do nothing) and how much of a comment is kept.
 // The ground is light enough for the caret, which draws black, and dark enough for the light text;
 // the frame starts under the comment button.
 constexpr float kFieldLeft = -6, kFieldTop = -1, kFieldWidth = 278, kFieldHeight = 23, kFieldBorder = 2;
+// Pixels between the field's letters or caret and its edge.
+constexpr float kFieldGap = 1;
 constexpr D3DCOLOR kFieldGround = 0xFF4A6898, kFieldEdge = 0xFFF0C060;
 constexpr DWORD kTypingGuardMs = 1000;
 constexpr size_t kCommentBytes = 30, kCutBytes = 28;
-// The plate at the foot of the page while a comment is typed. Its letters are 24 design pixels
-// tall but never below 20 pixels: a desktop smaller than the smallest window shows the 800-pixel
-// window at about four fifths, and they stay readable there. It stands above a field at the foot.
-constexpr float kHintLeft = 50, kHintFoot = 712, kHintLetters = 24;
-constexpr int kLeastHintLetters = 20, kHintPadding = 6, kHintLineGap = 2;
+// The plates of the lines said while a comment is typed hide no slot and no button. A 4:3 window
+// has the band under the page (from design row 720) for both; a 16:9 one has only the rows
+// between the page buttons and the slots, and those under the last slots, one line each. Their
+// letters are 24 design pixels tall but never below 20 pixels where the band is (a desktop smaller
+// than the smallest window shows the 800-pixel window at about four fifths), and as tall as the
+// rows between allow.
+constexpr float kHintLeft = 50, kHintLetters = 24, kLowerBandTop = 720, kLowerBandMargin = 12;
+constexpr CDataScene::HintRows kHintRows[CDataScene::kHintLines] = {{70, 99}, {691, 720}};
+constexpr int kLeastHintLetters = 20, kHintPadding = 6, kHintRowsPadding = 0, kHintLineGap = 4;
 constexpr D3DCOLOR kHintGround = 0xF0141C34;
 const char kEllipsis[] = "\x81\x63";
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF, kEmptyLoadDigits = 0x96FFFFFF;
@@ -153,7 +162,7 @@ void CDataScene::Initialize() {
   for (size_t i = 0; i < hints.size(); ++i) {
     m_EditingHints[i] = std::make_unique<GameBase::CEditTextTexture>();
     GameBase::CStringTexture& line = m_EditingHints[i]->GetTextTexture();
-    line.GetFont()->m_Height = std::max(ScaleToPixels(kHintLetters, m_Scale), kLeastHintLetters);
+    line.GetFont()->m_Height = _HintLetters();
     line.SetMaxCharNum(int(hints[i].size()));
     m_EditingHints[i]->SetText(hints[i]);
   }
@@ -391,7 +400,7 @@ bool CDataScene::_ClickedAway() {
   for (CButton& button : m_CommentButton)
     if (button.IsOver()) return false;
   const POINT cursor = app->GetMouse().GetPos();
-  const auto field = FieldRect(m_EditingSlot, m_Scale);
+  const auto field = TypingField();
   return float(cursor.x) < field.left || float(cursor.x) >= field.right || float(cursor.y) < field.top ||
          float(cursor.y) >= field.bottom;
 }
@@ -470,22 +479,42 @@ void CDataScene::_BeginEditing(int index) {
   _PlaceHint();
 }
 
+bool CDataScene::_HasLowerBand() { return GetMenuClientSize().cy > ScaleToPixels(kLowerBandTop, m_Scale); }
+
+int CDataScene::_HintLetters() {
+  const int letters = std::max(ScaleToPixels(kHintLetters, m_Scale), kLeastHintLetters);
+  if (_HasLowerBand()) return letters;
+  const int edge = int(_EdgeWidth());
+  int room = letters;
+  for (const HintRows& rows : kHintRows) {
+    const RowSpanPixels span = _HintRowPixels(rows);
+    room = std::min(room, span.bottom - span.top - 2 * (edge + kHintRowsPadding));
+  }
+  return room;
+}
+
+// Whole pixels only: a row a slot or button reaches into is not the plate's.
+CDataScene::RowSpanPixels CDataScene::_HintRowPixels(const HintRows& rows) const {
+  return {int(std::ceil(rows.top * m_Scale)), int(std::floor(rows.bottom * m_Scale))};
+}
+
 void CDataScene::_PlaceHint() {
   const int letters = m_EditingHints[0]->GetTextTexture().GetFont()->m_Height;
-  int width = 0;
-  for (auto& hint : m_EditingHints) {
+  const int edge = int(_EdgeWidth()), left = ScaleToPixels(kHintLeft, m_Scale);
+  const bool band = _HasLowerBand();
+  const int padding = band ? kHintPadding : kHintRowsPadding, height = letters + 2 * (padding + edge);
+  int top = ScaleToPixels(kLowerBandTop + kLowerBandMargin, m_Scale);
+  for (int i = 0; i < kHintLines; ++i) {
     int size[2];
-    hint->GetTextTexture().GetSize(size);
-    width = std::max(width, size[0]);
+    m_EditingHints[i]->GetTextTexture().GetSize(size);
+    if (!band) {
+      const RowSpanPixels span = _HintRowPixels(kHintRows[i]);
+      top = span.top + (span.bottom - span.top - height) / 2;
+    }
+    m_HintPlates[i] = RECT{left, top, left + size[0] + 2 * (padding + edge), top + height};
+    m_EditingHints[i]->SetPosition(left + padding + edge, top + padding + edge);
+    top += height + kHintLineGap;
   }
-  const int height = kHintLines * letters + (kHintLines - 1) * kHintLineGap + 2 * kHintPadding;
-  const int left = ScaleToPixels(kHintLeft, m_Scale);
-  int bottom = ScaleToPixels(kHintFoot, m_Scale);
-  const auto field = FieldRect(m_EditingSlot, m_Scale);
-  if (int(field.bottom) > bottom - height) bottom = int(field.top) - kHintLineGap;
-  m_HintPlate = RECT{left, bottom - height, left + width + 2 * kHintPadding, bottom};
-  for (int i = 0; i < kHintLines; ++i)
-    m_EditingHints[i]->SetPosition(left + kHintPadding, m_HintPlate.top + kHintPadding + i * (letters + kHintLineGap));
 }
 
 void CDataScene::_FinishEditing() {
@@ -568,16 +597,31 @@ void CDataScene::_DrawSlot(int i) {
 }
 
 // The field being typed in: an edge of the checked colour around its ground.
-void CDataScene::_DrawField() {
-  DrawFramed(FieldRect(m_EditingSlot, m_Scale), _EdgeWidth(), kFieldEdge, kFieldGround);
+void CDataScene::_DrawField() { DrawFramed(TypingField(), _EdgeWidth(), kFieldEdge, kFieldGround); }
+
+// As laid out, or wider where the letters typed and the caret reach further (the edit field's
+// letters are not scaled with the page: a full field is wider than the frame at some sizes).
+Base::Graphics::Graphics3D::RECTF CDataScene::TypingField() {
+  auto field = FieldRect(std::max(m_EditingSlot, 0), m_Scale);
+  GameBase::CEditTextTexture& edit = GetOwner()->m_EditText;
+  GameBase::CStringTexture& text = edit.GetTextTexture();
+  int reach = edit.GetCaretPosition().x + edit.GetCaretWidth();
+  const int last = text.GetCharCount(0) - 1;
+  int at[2], size[2];
+  if (last >= 0 && text.GetCharPosition(0, last, at) && text.GetCharSize(0, last, size))
+    reach = std::max(reach, at[0] + size[0]);
+  field.right = std::max(field.right, float(reach) + kFieldGap + _EdgeWidth());
+  return field;
 }
 
-// The foot's lines on their plate, edged as the field is.
+// The lines on their plates, edged as the field is.
 void CDataScene::_DrawHint() {
-  const RECT& plate = m_HintPlate;
-  DrawFramed({float(plate.left), float(plate.top), float(plate.right), float(plate.bottom)}, _EdgeWidth(), kFieldEdge,
-             kHintGround);
-  for (auto& hint : m_EditingHints) hint->Draw();
+  for (int i = 0; i < kHintLines; ++i) {
+    const RECT& plate = m_HintPlates[i];
+    DrawFramed({float(plate.left), float(plate.top), float(plate.right), float(plate.bottom)}, _EdgeWidth(),
+               kFieldEdge, kHintGround);
+    m_EditingHints[i]->Draw();
+  }
 }
 
 float CDataScene::_EdgeWidth() const { return std::max(1.0f, float(int(kFieldBorder * m_Scale))); }

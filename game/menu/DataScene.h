@@ -42,6 +42,13 @@ class CDataScene : public IGameTask {
   static constexpr int kLoadMessage = 2, kSaveMessage = 3, kOverwriteMessage = 4;
   static constexpr int kDisabledAlpha = 80;
   static constexpr int kHintLines = 2;
+  // Design rows between slots and buttons, and the pixel rows inside them.
+  struct HintRows {
+    float top, bottom;
+  };
+  struct RowSpanPixels {
+    int top, bottom;
+  };
   // The lines the foot of the page shows while a comment is typed: how typing ends, and how much
   // of a comment is kept.
   static std::array<std::string, kHintLines> TypingHintLines();
@@ -77,8 +84,10 @@ class CDataScene : public IGameTask {
   // A comment is being typed: its field is framed and the foot of the page says how typing ends
   // and how much of a comment is kept.
   bool IsTyping();
-  // Where those lines stand while a comment is typed, in pixels.
-  const RECT& TypingHintPlate() const { return m_HintPlate; }
+  // Where each of those lines stands on its plate while a comment is typed, in pixels.
+  const RECT& TypingHintPlate(int line) const { return m_HintPlates[line]; }
+  // The frame of the field a comment is typed in, in pixels: its text and caret stand inside.
+  VostGameSDK4th::Base::Graphics::Graphics3D::RECTF TypingField();
 
   std::unique_ptr<CConfirmationWindow> m_Confirm;
   CMenuBar m_MenuBar;
@@ -112,7 +121,11 @@ class CDataScene : public IGameTask {
   void _CancelEditing();
   void _EndEditing();
   bool _ClickedAway();
-  // The plate of the foot's lines, placed for the field being typed in.
+  RowSpanPixels _HintRowPixels(const HintRows& rows) const;
+  // Whether the window shows rows under the page (a 4:3 window), where the lines typing shows go.
+  bool _HasLowerBand();
+  // The letters of those lines, as tall as where they stand allows.
+  int _HintLetters();
   void _PlaceHint();
   void _DrawField();
   void _DrawHint();
@@ -132,7 +145,7 @@ class CDataScene : public IGameTask {
   CButton m_CommentButton[kSlots];
   std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_Comments[kSlots];
   std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_EditingHints[kHintLines];
-  RECT m_HintPlate{};
+  RECT m_HintPlates[kHintLines]{};
   CScrollStrip m_ScrollStrip;
   int m_ImeGuard = 0;
   float m_Scale = 1.0f;

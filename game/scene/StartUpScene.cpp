@@ -53,9 +53,7 @@ void CStartUpScene::_Create() {
   LoadScenePicture(m_CheckPicture, "obj\\a001_004.bmp");
   if (m_State != CHOOSING) MakeStage();
   _CreateButtons();
-  auto& global = app->GetConfigData().GlobalData;
-  for (int i = 0; i < kWindowSizeCount; ++i)
-    if (global[GLOBAL_DESKTOP_PROBE + i] != 0) m_SizeButton[i].Disable();
+  _OfferFittingSizes();
   if (app->GetConfigData().ConfigData[CONFIG_START_SCREEN] != 1) m_CheckBox.Check();
   m_Selector.Create("obj\\a004_000.bmp", "obj\\a004_003.bmp", "obj\\a004_002.bmp");
 }
@@ -115,6 +113,22 @@ void CStartUpScene::_Release() {
   m_StageMade = false;
 }
 
+// The sizes that fit as last measured: one that fits no more is unchosen, one that fits now is
+// offered.
+void CStartUpScene::_OfferFittingSizes() {
+  CApp* app = GetOwner();
+  m_DesktopMeasure = app->GetDesktopMeasure();
+  const auto& global = app->GetConfigData().GlobalData;
+  for (int i = 0; i < kWindowSizeCount; ++i) {
+    if (global[GLOBAL_DESKTOP_PROBE + i] == 0) {
+      if (m_SizeButton[i].IsDisable()) m_SizeButton[i].Uncheck();
+      continue;
+    }
+    if (m_Selected == i) m_Selected = -1;
+    m_SizeButton[i].Disable();
+  }
+}
+
 void CStartUpScene::_RefreshButtons() {
   for (int i = 0; i < kWindowSizeCount; ++i) {
     auto& button = m_SizeButton[i];
@@ -143,6 +157,10 @@ void CStartUpScene::Resume() {
 void CStartUpScene::Update() {
   CApp* app = GetOwner();
   if (app->IsSceneBusy() || !m_Confirm) return;
+  if (m_State == CHOOSING && m_DesktopMeasure != app->GetDesktopMeasure()) {
+    _OfferFittingSizes();
+    _RefreshButtons();
+  }
   const bool click = app->GetVirtualKey().IsPush(GK_OK);
   const POINT cursor = app->GetMouse().GetPos();
   m_Confirm->UpdateCursor(click, cursor.x, cursor.y);

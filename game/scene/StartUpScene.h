@@ -59,6 +59,7 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   void _Create();
   void _CreateButtons();
   void _Release();
+  void _OfferFittingSizes();
   void _RefreshButtons();
   // Closes the question after yes, no or cancel; false while it stays.
   bool _AnswerQuestion();
@@ -87,6 +88,7 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   bool m_StageMade = false;
   bool m_Drawn = false;
   bool m_SmallDesktopTold = false;
+  int m_DesktopMeasure = 0;  // the application's, when the sizes offered were last set
 };
 
 }  // namespace Velmora

@@ -2,6 +2,7 @@
 #include "game/core/GameConfigSlot.h"
 
 #include "game/menu/tests/MenuSceneFixture.h"
+#include "platform/win32/user/WorkArea.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/sound/tests/SoundTestSupport.h"
 
@@ -175,6 +176,29 @@ TEST_F(ConfigSceneTest, DisplayRulesDisableWhatTheDesktopAndAdapterCannotGive) {
       if (m_Scene->m_DisplayPage.m_Display[size_t(k)].IsDisable()) disabled.push_back(k);
     EXPECT_EQ(c.disabled, disabled) << c.screenMode << " " << c.windowType;
   }
+}
+
+// The desktop measured again (a window manager started after the game and framed its window):
+// the page offers the window sizes that fit now, and only those.
+TEST_F(ConfigSceneTest, TheSizesOfferedFollowTheDesktopMeasuredAgain) {
+  for (int k = 0; k < 6; ++k) Global(GLOBAL_DESKTOP_PROBE + k) = 0;
+  Config(CONFIG_SCREEN_MODE) = 0;
+  Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 0;
+  MakeScene();
+  const auto disabledSizes = [&] {
+    std::vector<int> disabled;
+    for (int k = 4; k <= 9; ++k)
+      if (m_Scene->m_DisplayPage.m_Display[size_t(k)].IsDisable()) disabled.push_back(k - 4);
+    return disabled;
+  };
+  ASSERT_EQ(std::vector<int>{}, disabledSizes());
+  Graphics3DTesting::Machine machine;
+  machine.width = 800;
+  machine.height = 600;
+  UseMachine(machine);
+  ASSERT_TRUE(PostMessageA(Window(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0));
+  Frame();
+  EXPECT_EQ((std::vector<int>{0, 1, 3, 4}), disabledSizes()) << "only 800 x 450 and 800 x 600 fit";
 }
 
 TEST_F(ConfigSceneTest, AllVoicesOffThenOnRestoresEveryVoiceType) {

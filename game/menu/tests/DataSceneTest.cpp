@@ -538,6 +538,53 @@ TEST_F(DataSceneTest, TheCaretIsTwoPixelsWideAndAsTallAsTheFont) {
   }
 }
 
+// A full field (the 34 bytes the edit field takes, the widest letters) keeps its letters and its
+// caret inside its frame at every window size: the letters do not scale with the page, and ran
+// past the frame's right edge, the caret drawn outside it.
+TEST_F(DataSceneTest, AFullFieldKeepsItsTextAndCaretInsideItsFrame) {
+  struct Case {
+    int width, height, sizeClass;
+  };
+  for (const Case c : {Case{1280, 720, 0}, Case{1024, 576, 1}, Case{800, 600, 2}, Case{800, 450, 2}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    m_Scene.reset();
+    CloseApp();
+    OpenApp(c.width, c.height);
+    m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = -1;
+    m_App->GetConfigData().ConfigData[CONFIG_SIZE_CLASS] = c.sizeClass;
+    PutSlot(1, "c");
+    MakeScene(false);
+    Frame();
+    const float s = float(c.width) / 1280.0f;
+    Click(POINT{LONG(float(CommentPoint(0).x) * s), LONG(float(CommentPoint(0).y) * s)});
+    ASSERT_TRUE(m_Scene->IsTyping());
+    m_App->m_EditText.SetText(std::string(34, 'W'));
+    m_App->m_EditText.SetCaretColumn(34);
+    m_App->m_EditText.UpdateCaret();
+    m_App->m_EditText.ResetBlink();
+    DrawFrame(0, [&] { m_Scene->Draw(); });
+    const std::vector<uint32_t> picture = ReadTarget();
+    const auto field = m_Scene->TypingField();
+    const POINT caret = m_App->m_EditText.GetCaretPosition();
+    EXPECT_GT(float(caret.x), field.left) << "the caret";
+    EXPECT_LT(float(caret.x + m_App->m_EditText.GetCaretWidth()), field.right - 1) << "the caret";
+    // The frame's right edge shows its own colour on every row: no letter over it.
+    const int edge = int(field.right) - 1;
+    int covered = 0;
+    for (int y = int(field.top) + 2; y < int(field.bottom) - 2; ++y)
+      covered += (picture[size_t(y) * size_t(c.width) + size_t(edge)] & 0xFFFFFF) != 0xF0C060u;
+    EXPECT_EQ(0, covered) << "rows of the frame's right edge under letters";
+    // Letters (light pixels) past the frame's edge.
+    int outside = 0;
+    for (int y = int(field.top); y < int(field.bottom); ++y)
+      for (int x = int(field.right); x < std::min(c.width, int(field.right) + 40); ++x) {
+        const uint32_t pixel = picture[size_t(y) * size_t(c.width) + size_t(x)];
+        outside += (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
+      }
+    EXPECT_EQ(0, outside) << "light pixels right of the frame";
+  }
+}
+
 // The foot says how typing ends and how much of a comment is kept, in the numbers the store keeps
 // by: whole up to a length, else cut to fewer bytes and an ellipsis; two bytes a Japanese character.
 TEST_F(DataSceneTest, TheFootSaysHowTypingEndsAndHowMuchOfACommentIsKept) {
@@ -554,14 +601,28 @@ TEST_F(DataSceneTest, TheFootSaysHowTypingEndsAndHowMuchOfACommentIsKept) {
   for (const std::string& words : said) EXPECT_NE(std::string::npos, foot.find(words)) << words;
 }
 
-// At every window size the foot's letters have at least 15 pixels of ink (12 where a desktop smaller
-// than the smallest window shows it at about four fifths); their plate lies on the screen and leaves
-// the field being typed in clear, at the foot of the page or above a field there.
-TEST_F(DataSceneTest, TheFootIsReadableAtEverySizeAndLeavesTheFieldClear) {
+// While a comment is typed, its lines stand on plates that hide no slot and no button at any
+// window size, whichever slot is typed in: a 4:3 window's under the page, a 16:9 one's between the
+// page buttons and the slots and under the last slots (the plate at the foot covered slot 9's
+// comment button, time and slot 10, and typing in slot 9 moved it over that slot's number). Their
+// letters have at least 15 pixels of ink (12 in the 800-pixel 16:9 window, whose rows between
+// allow 15-pixel letters), and the field stays clear.
+TEST_F(DataSceneTest, TheLinesTypingShowsHideNoSlotAndNoButtonAndAreReadable) {
   struct Case {
-    int width, height, sizeClass, slot;
+    int width, height, sizeClass, slot, ink;
   };
-  for (const Case c : {Case{800, 450, 2, 0}, Case{800, 450, 2, 9}, Case{1024, 576, 1, 0}, Case{1280, 960, 0, 9}}) {
+  struct Area {
+    float left, top, width, height;
+  };
+  // Design rectangles of the demo's slots (plate and frame, its cells 105 high from 109), page
+  // buttons and menu bar.
+  std::vector<Area> kept;
+  for (int i = 0; i < 10; ++i) kept.push_back({50.0f + 510 * (i % 2), 100.0f + 119 * (i / 2), 500, 114.5f});
+  for (int i = 0; i < 10; ++i) kept.push_back({407.0f + 64 * i, 28, 56, 40});
+  kept.push_back({1095, 0, 185, 720});
+  const Case cases[] = {{800, 450, 2, 0, 12},  {800, 450, 2, 8, 12},  {800, 600, 2, 8, 15},  {1024, 576, 1, 9, 15},
+                        {1024, 768, 1, 1, 15}, {1280, 720, 0, 8, 15}, {1280, 960, 0, 9, 15}};
+  for (const Case c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", slot " + std::to_string(c.slot));
     m_Scene.reset();
     CloseApp();
@@ -579,27 +640,41 @@ TEST_F(DataSceneTest, TheFootIsReadableAtEverySizeAndLeavesTheFieldClear) {
     DrawFrame(0, [&] { m_Scene->Draw(); });
     const std::vector<uint32_t> picture = ReadTarget();
     const auto at = [&](POINT p) { return picture[size_t(p.y) * size_t(c.width) + size_t(p.x)] & 0xFFFFFF; };
-    const RECT plate = m_Scene->TypingHintPlate();
-    EXPECT_GE(plate.left, 0);
-    EXPECT_GE(plate.top, 0);
-    EXPECT_LE(plate.right, c.width);
-    EXPECT_LE(plate.bottom, c.height);
+    const auto field = m_Scene->TypingField();
+    for (int line = 0; line < CDataScene::kHintLines; ++line) {
+      SCOPED_TRACE(line);
+      const RECT plate = m_Scene->TypingHintPlate(line);
+      EXPECT_GE(plate.left, 0);
+      EXPECT_GE(plate.top, 0);
+      EXPECT_LE(plate.right, c.width);
+      EXPECT_LE(plate.bottom, c.height);
+      for (const Area& area : kept) {
+        const float left = area.left * s, top = area.top * s, right = (area.left + area.width) * s,
+                    bottom = (area.top + area.height) * s;
+        EXPECT_TRUE(float(plate.right) <= left || float(plate.left) >= right || float(plate.bottom) <= top ||
+                    float(plate.top) >= bottom)
+            << "over the slot or button at design " << area.left << "," << area.top;
+      }
+      EXPECT_TRUE(float(plate.bottom) <= field.top || float(plate.top) >= field.bottom || float(plate.right) <= field.left ||
+                  float(plate.left) >= field.right)
+          << "over the field";
+      // The longest run of rows holding light letters.
+      int ink = 0;
+      for (int y = plate.top, run = 0; y < plate.bottom; ++y) {
+        bool lit = false;
+        for (int x = plate.left + 3; x < plate.right - 3 && !lit; ++x) {
+          const uint32_t pixel = at(POINT{x, y});
+          lit = (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
+        }
+        run = lit ? run + 1 : 0;
+        ink = std::max(ink, run);
+      }
+      EXPECT_GE(ink, c.ink);
+    }
     const POINT caret = m_App->m_EditText.GetCaretPosition();
     EXPECT_EQ(0u, at(POINT{caret.x, caret.y + 1})) << "the caret shows";
     const POINT ground = scaled(POINT{259 + 510 * (c.slot % 2) + 200, 189 + 119 * (c.slot / 2) + 8});
     EXPECT_EQ(0x4A6898u, at(ground)) << "the field's ground shows";
-    // The longest run of rows holding light letters.
-    int ink = 0;
-    for (int y = plate.top, run = 0; y < plate.bottom; ++y) {
-      bool lit = false;
-      for (int x = plate.left + 3; x < plate.right - 3 && !lit; ++x) {
-        const uint32_t pixel = at(POINT{x, y});
-        lit = (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
-      }
-      run = lit ? run + 1 : 0;
-      ink = std::max(ink, run);
-    }
-    EXPECT_GE(ink, 15);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "game/scene/StartUpScene.h"
 #include "game/core/GameConfigSlot.h"
 #include "game/scene/tests/FrontSceneFixture.h"
+#include "platform/win32/user/WorkArea.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,35 @@ TEST_F(StartUpSceneTest, ADesktopBelowEverySizeSaysSoAndLeavesTheSmallestSizes) 
   DrawTarget();
   Frames(3);
   EXPECT_EQ(VostGetMessageBoxCount(), boxes + 1);
+}
+
+// A window manager that starts after the game frames its window, and a window has less room: the
+// window system says so, and the screen offers the sizes that fit then (a size offered before the
+// frame came, chosen, gave a window shown scaled down); a size that fits no more is unchosen, and
+// one that fits again is offered again.
+TEST_F(StartUpSceneTest, TheSizesOfferedAreMeasuredAgainWhenTheRoomChanges) {
+  CStartUpScene& scene = StartScene();
+  ClickAt(SizeButton(4));
+  ASSERT_EQ(scene.GetSelected(), 4);
+  struct Room {
+    int width, height;
+    bool fits[6];
+  };
+  for (const Room room : {Room{800, 600, {false, false, true, false, false, true}},
+                          Room{1024, 768, {false, true, true, false, true, true}}}) {
+    SCOPED_TRACE(std::to_string(room.width) + "x" + std::to_string(room.height));
+    Graphics3DTesting::Machine machine;
+    machine.width = room.width;
+    machine.height = room.height;
+    UseMachine(machine);
+    ASSERT_TRUE(PostMessageA(Window(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0));
+    Frame();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(scene.GetSizeButton(i).IsDisable(), !room.fits[i]) << i;
+    EXPECT_EQ(scene.GetSelected(), -1);
+    EXPECT_TRUE(scene.GetOkButton().IsDisable());
+  }
+  ClickAt(SizeButton(4));
+  EXPECT_EQ(scene.GetSelected(), 4) << "a size offered again takes the first click";
 }
 
 TEST_F(StartUpSceneTest, ChoosingAndOkWriteTheSizeAndAsk) {

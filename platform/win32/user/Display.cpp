@@ -3,6 +3,7 @@
 #include "platform/win32/user/EventTranslator.h"
 #include "platform/win32/user/UserText.h"
 #include "platform/win32/user/WindowFit.h"
+#include "platform/win32/user/WorkArea.h"
 
 #include <dlfcn.h>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr int kConnectionWaitMilliseconds = 100;
 constexpr int kEventWaitMilliseconds = 5;
 constexpr int kDefaultRefreshRate = 60;
+// Deeper than any window of the program nests: a loop of parents ends here.
+constexpr int kMaxParentDepth = 64;
 // How long the first framed window waits for the window manager to tell its frame, where one runs.
 constexpr Uint32 kFrameWaitMilliseconds = 200;
 
@@ -208,9 +211,26 @@ void Display::ThreadMain() {
 void Display::DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) TranslateEvent(event);
-  // The window manager tells of its frame when it likes: a window is fitted again around a new one.
+  // The window manager tells of its frame when it likes: a window is fitted again around a new one,
+  // and the program told that the room a window has changed, so that what it offers fits.
   for (auto& [handle, side] : m_SdlWindows)
     if (side.bordered && !(FrameOf(side) == side.fittedFrame)) FitOnDesktop(side);
+  if (m_FrameChanged) TellRoomChanged();
+  // A window manager that starts takes the focus from the window the player was using, and the
+  // click that gives it back would be the program's first after a pause, which it ignores: the
+  // shown windows ask for it back at once.
+  if (m_WindowManagerCame) {
+    m_WindowManagerCame = false;
+    for (auto& [handle, side] : m_SdlWindows)
+      if (side.bordered && !(SDL_GetWindowFlags(side.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+        SDL_RaiseWindow(side.window);
+  }
+}
+
+void Display::TellRoomChanged() {
+  m_FrameChanged = false;
+  for (const WindowPtr& window : WindowTable::Get().Select([](const WindowRecord& r) { return !r.IsChild(); }))
+    PostMessageA(window->handle, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
 }
 
 void Display::RunTasks() {
@@ -405,6 +425,8 @@ FrameBorders Display::FrameOf(const SdlWindow& side) {
   if (SDL_GetWindowBordersSize(side.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
       frame == FrameBorders{})
     return m_LastFrame;  // not shown yet: the frame the window manager drew last
+  if (!(frame == m_LastFrame)) m_FrameChanged = true;
+  if (m_LastFrame == FrameBorders{}) m_WindowManagerCame = true;
   m_LastFrame = frame;
   return frame;
 }
@@ -453,7 +475,8 @@ void Display::SyncAllWindows() {
 
 SDL_Surface* Display::Picture(SdlWindow& sdl) {
   if (m_Loans.TakeBack(sdl.handle)) sdl.shown = {};
-  return SDL_GetWindowSurface(sdl.window);
+  sdl.current = SDL_GetWindowSurface(sdl.window);
+  return sdl.current;
 }
 
 bool Display::ShowFrame(SdlWindow& sdl, const PixelRows* frame) {
@@ -625,14 +648,40 @@ void Display::WaitForFrame(uint64_t ticket) {
   m_TaskDone.wait(guard, [this, ticket] { return ticket <= m_FinishedCount || m_Lost; });
 }
 
-// A picture made anew for a new window size holds no frame yet: it shows black until the next
-// frame, never what the window system leaves there (white, while a full-screen switch resets).
+// A window made larger or smaller (a window manager's frame come late) gets a new picture, which
+// would show black, or what the window system leaves there, until the program's next frame; but
+// the program may be waiting for a box to be answered meanwhile. So the last frame is kept from
+// the old picture before SDL frees it, and shown at the new size.
 void Display::ShowKeptFrame(HWND window) {
   SdlWindow* sdl = SdlWindowOf(window);
-  SDL_Surface* surface = sdl && sdl->hasFrame ? Picture(*sdl) : nullptr;
+  if (!sdl || !sdl->hasFrame) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdl->window, &width, &height);
+  const bool resized = width != sdl->frameWidth || height != sdl->frameHeight;
+  if (resized && sdl->shown.pixels && sdl->shown.pixels != sdl->kept.data()) KeepShownFrame(*sdl);
+  SDL_Surface* surface = Picture(*sdl);
   if (!surface) return;
   if (surface->w == sdl->frameWidth && surface->h == sdl->frameHeight) SDL_UpdateWindowSurface(sdl->window);
-  else ShowFrame(*sdl, nullptr);
+  else ShowFrame(*sdl, sdl->shown.pixels == sdl->kept.data() ? &sdl->shown : nullptr);
+}
+
+// The picture still holds the last frame (at its old size): SDL replaces it only when next asked
+// for the window's picture, which only Picture does. A picture lent out is taken back first, with
+// what the renderer wrote into it: the newest frame.
+void Display::KeepShownFrame(SdlWindow& sdl) {
+  m_Loans.TakeBack(sdl.handle);
+  SDL_Surface* old = sdl.picture;
+  if (!old || old->w != sdl.frameWidth || old->h != sdl.frameHeight || sdl.current != old) {
+    sdl.shown = {};
+    return;
+  }
+  sdl.kept.assign(size_t(old->w) * size_t(old->h), 0);
+  if (SDL_ConvertPixels(old->w, old->h, old->format->format, old->pixels, old->pitch, SDL_PIXELFORMAT_RGB888,
+                        sdl.kept.data(), old->w * 4) != 0) {
+    sdl.shown = {};
+    return;
+  }
+  sdl.shown = PixelRows{sdl.kept.data(), old->w, old->h, old->w * 4};
 }
 
 bool Display::Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height) {
@@ -660,6 +709,26 @@ void Display::WarpMouse(HWND window, POINT inside) {
   Run([this, window, inside] {
     if (SdlWindow* sdl = SdlWindowOf(window)) SDL_WarpMouseInWindow(sdl->window, inside.x, inside.y);
   });
+}
+
+SDL_Window* Display::ShownSdlWindowOf(HWND window) {
+  SDL_Window* shown = nullptr;
+  Run([&] {
+    WindowPtr record = WindowTable::Get().Find(window);
+    for (int depth = 0; record && depth < kMaxParentDepth; ++depth) {
+      HWND parent = nullptr;
+      bool child = false;
+      WindowTable::Get().With(record, [&](const WindowRecord& r) {
+        child = r.IsChild();
+        parent = r.parent;
+      });
+      if (!child) break;
+      record = WindowTable::Get().Find(parent);
+    }
+    SdlWindow* sdl = record ? SdlWindowOf(record->handle) : nullptr;
+    if (sdl && !(SDL_GetWindowFlags(sdl->window) & SDL_WINDOW_HIDDEN)) shown = sdl->window;
+  });
+  return shown;
 }
 
 uint32_t Display::SdlIdOf(HWND window) {

@@ -86,12 +86,16 @@ class Display {
   // Whether the display thread is done with the frame queued as `ticket` (or will never show it).
   bool FrameTaken(uint64_t ticket);
   void WaitForFrame(uint64_t ticket);
-  // Shows the window's last frame again, where the window system lost it (display thread).
+  // Shows the window's last frame again, where the window system lost it, scaled to the window's
+  // new size where it has one (display thread).
   void ShowKeptFrame(HWND window);
   // Reads back what the window shows (X8R8G8B8, top to bottom); false before its first frame.
   bool Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height);
   void Raise(HWND window);
   void WarpMouse(HWND window, POINT inside);
+  // The SDL window showing `window` (or the top-level window it is a child of) while it is shown,
+  // else none: a box that window raises names it as its parent.
+  SDL_Window* ShownSdlWindowOf(HWND window);
   // The SDL window id of a window (0 without one), and the window of an id (display thread).
   uint32_t SdlIdOf(HWND window);
   WindowPtr WindowOfSdlId(uint32_t sdlId);
@@ -166,7 +170,9 @@ class Display {
     int frameWidth = 0;  // the window picture's size when the last frame went into it
     int frameHeight = 0;
     SDL_Surface* picture = nullptr;  // the picture the last frame went into
+    SDL_Surface* current = nullptr;  // the picture SDL gave last, alive until it is asked again
     PixelRows shown{};               // that frame (no pixels after black)
+    std::vector<uint32_t> kept;      // the last frame, kept from a picture SDL replaced
     bool shownBefore = false;
     std::vector<SDL_Rect> changedRects;  // kept between frames
     bool focusLossCounts = true;
@@ -191,11 +197,17 @@ class Display {
   // the window's frame, so that what fits is known from the start (display thread). A frame that
   // comes later, as from a window manager started after the game, is fitted when it comes.
   void AwaitFirstFrame(const SdlWindow& side);
+  // Tells every top-level window that the room windows have on the desktop changed (the window
+  // manager's frame did).
+  void TellRoomChanged();
   // Sizes and places a window that is not full screen: its client area whole on the desktop with
   // its frame, scaled down where it is larger (display thread).
   void FitOnDesktop(SdlWindow& side);
   // The window's picture, taken back from a renderer first: SDL may replace it here.
   SDL_Surface* Picture(SdlWindow& sdl);
+  // Copies the last frame out of the window's picture, which SDL is about to replace, and names
+  // the copy as the frame shown (none where the picture does not hold it).
+  void KeepShownFrame(SdlWindow& sdl);
   // Puts a frame (or black without one) into the window's picture and shows it.
   bool ShowFrame(SdlWindow& sdl, const PixelRows* frame);
   // Copies the frame's runs of rows `changed` into the window's picture, which holds the frame,
@@ -250,6 +262,8 @@ class Display {
   bool m_Headless = true;
   std::map<HWND, SdlWindow> m_SdlWindows;  // display thread only
   FrameBorders m_LastFrame;                // display thread only
+  bool m_FrameChanged = false;             // display thread only: the program not yet told
+  bool m_WindowManagerCame = false;        // display thread only: the first frame came
   bool m_FrameAwaited = false;             // display thread only
   WindowLoans m_Loans;
 

@@ -23,10 +23,32 @@ struct RowSpan {
   int bottom;
 };
 
-// The source pixel that target pixel `index` of `targetSize` takes: the one under its centre.
+// The source pixel that target pixel `index` of `targetSize` takes where the frame is not made
+// smaller: the one under its centre.
 inline int SourceIndexOf(int index, int sourceSize, int targetSize) {
   return static_cast<int>((int64_t(index) * 2 + 1) * sourceSize / (int64_t(targetSize) * 2));
 }
+
+// The source pixels [first, end) target pixel `index` of `targetSize` covers: where the frame is
+// made smaller, every one under its area, so that a line one pixel thin still shows; else the
+// one under its centre.
+inline RowSpan SourceSpanOf(int index, int sourceSize, int targetSize) {
+  if (targetSize >= sourceSize) {
+    const int under = SourceIndexOf(index, sourceSize, targetSize);
+    return {under, under + 1};
+  }
+  return {static_cast<int>(int64_t(index) * sourceSize / targetSize),
+          static_cast<int>((int64_t(index + 1) * sourceSize + targetSize - 1) / targetSize)};
+}
+
+// How each target pixel of one axis is made of source pixels: up to `stride` of them from
+// `first`, each with a weight out of 256 (the part of the target pixel's area it covers).
+struct AxisTaps {
+  int sourceSize = 0, targetSize = 0, stride = 0;
+  std::vector<int> first, count;
+  std::vector<uint16_t> weights;  // `stride` a target pixel, 0 past its last
+  void Make(int source, int target);
+};
 
 // One a window: it keeps the column table and the buffer of the last frame size between frames,
 // so a frame allocates nothing.
@@ -57,9 +79,18 @@ class FrameScaler {
 
   // Scales `source` into the picture at `target`, black around where it does not fill it.
   void Place(const PixelRows& source, void* target, int width, int height, int pitch, RowSpan rows);
+  // Scale where either axis gets smaller: each target pixel the average of the area it covers.
+  void Shrink(const PixelRows& source, void* target, int width, int height, int pitch, RowSpan rows);
+  // Source row `row` made `m_Across.targetSize` wide, as two lanes of 32 bits a pixel (blue and
+  // red, green and the fourth byte), each out of 256 times the byte: kept for the next target row.
+  const uint64_t* AcrossRow(const PixelRows& source, int row);
 
   std::vector<int> m_Columns;
   int m_SourceWidth = 0;
+  AxisTaps m_Across, m_Down;
+  std::vector<uint64_t> m_AcrossRows;  // `m_Down.stride + 1` rows of 2 x target width lanes
+  std::vector<int> m_AcrossRowOf;      // the source row each holds, -1 none
+  std::vector<const uint64_t*> m_Taps;  // the rows made across that one target row takes
   bool m_KeepShape = false;
   std::vector<uint32_t> m_Converted;
 };

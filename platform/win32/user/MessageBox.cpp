@@ -78,8 +78,10 @@ int ShowBox(const SDL_MessageBoxData& box, int* answer) {
 
 bool ShowsOnDisplay() { return StandIn().load() || !Display::Get().IsHeadless(); }
 
-bool ShowOnDisplay(const std::string& text, const std::string& caption, UINT type, const std::vector<Button>& buttons,
-                   size_t defaultIndex, int* answer) {
+// A box names the window it was raised for (the owner given) as its parent, while that window
+// is shown: window managers then keep the box above it, also one that starts after the box is up.
+bool ShowOnDisplay(HWND owner, const std::string& text, const std::string& caption, UINT type,
+                   const std::vector<Button>& buttons, size_t defaultIndex, int* answer) {
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = i == defaultIndex ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
@@ -88,7 +90,8 @@ bool ShowOnDisplay(const std::string& text, const std::string& caption, UINT typ
   }
   // The display's boxes do not wrap: a long line or path would run past a small screen's edges.
   std::string utf8Text = WrapLines(Cp932ToUtf8(text), kBoxColumns), utf8Caption = Cp932ToUtf8(caption);
-  SDL_MessageBoxData box{IconFlags(type), nullptr, utf8Caption.c_str(), utf8Text.c_str(),
+  SDL_Window* parent = owner ? Display::Get().ShownSdlWindowOf(owner) : nullptr;
+  SDL_MessageBoxData box{IconFlags(type), parent, utf8Caption.c_str(), utf8Text.c_str(),
                          static_cast<int>(data.size()), data.data(), nullptr};
   // The box waits for its answer unless the session ends meanwhile.
   BoxWatch watch;
@@ -106,7 +109,7 @@ int UnattendedAnswer(const std::vector<Button>& buttons, size_t defaultIndex) {
 
 }  // namespace
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   std::string body = text ? text : "", title = caption ? caption : "Error";
   std::vector<Button> buttons = ButtonSets().front().buttons;
   for (const ButtonSet& set : ButtonSets())
@@ -125,7 +128,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     }
   }
   int answer = 0;
-  if (ShowsOnDisplay() && ShowOnDisplay(body, title, type, buttons, defaultIndex, &answer)) return answer;
+  if (ShowsOnDisplay() && ShowOnDisplay(owner, body, title, type, buttons, defaultIndex, &answer)) return answer;
   std::fprintf(stderr, "%s: %s\n", Cp932ToUtf8(title).c_str(), Cp932ToUtf8(body).c_str());
   return UnattendedAnswer(buttons, defaultIndex);
 }

@@ -4,13 +4,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace vost::user {
 namespace {
 
-// Converts with iconv; a byte sequence the source code page does not know becomes '?'.
+// The bytes iconv stopped at that make one character it could not convert: a UTF-8 character
+// whole (its lead byte and the continuation bytes after it), else one byte.
+size_t UnconvertedBytes(bool fromUtf8, const char* at, size_t left) {
+  size_t bytes = 1;
+  if (!fromUtf8) return bytes;
+  while (bytes < left && bytes < 4 && (static_cast<unsigned char>(at[bytes]) & 0xC0) == 0x80) ++bytes;
+  return bytes;
+}
+
+// Converts with iconv; a character the target code page cannot hold, or a byte sequence the
+// source code page does not know, becomes one '?'.
 std::string Convert(const char* to, const char* from, const std::string& text) {
+  const bool fromUtf8 = std::strcmp(from, "UTF-8") == 0;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return text;
   std::string out;
@@ -24,8 +36,9 @@ std::string Convert(const char* to, const char* from, const std::string& text) {
     out.append(buffer.data(), dst - buffer.data());
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
       out.push_back('?');
-      ++in;
-      --inLeft;
+      const size_t skipped = UnconvertedBytes(fromUtf8, in, inLeft);
+      in += skipped;
+      inLeft -= skipped;
     }
   }
   iconv_close(cd);

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/user/FrameScaler.h"
+#include "platform/win32/user/tests/UserTestWindow.h"
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 namespace vost::user::test {
@@ -16,27 +17,30 @@ struct Frame {
       for (int x = 0; x < w; ++x) pixels[size_t(y) * pitch + x] = uint32_t(0x00010000 * (y * 7 + 1) + 0x00000101 * x);
   }
   PixelRows Rows() const { return PixelRows{pixels.data(), width, height, pitch * 4}; }
-  uint32_t At(int x, int y) const { return pixels[size_t(y) * pitch + x]; }
   int width, height, pitch;
   std::vector<uint32_t> pixels;
 };
 
-// What a target pixel of a scaled frame holds: the source pixel under the target pixel's centre.
+// What a target pixel of a scaled frame holds (ScaledPixel).
 uint32_t Expected(const Frame& source, int x, int y, int width, int height) {
-  auto under = [](int i, int from, int to) { return int(std::floor((i + 0.5) * from / to)); };
-  return source.At(under(x, source.width, width), under(y, source.height, height));
+  return ScaledPixel(source.pixels.data(), source.width, source.height, source.pitch, x, y, width, height);
 }
+bool Near(uint32_t shown, uint32_t expected, uint32_t mask = 0xFFFFFFFF) { return NearPixel(shown, expected, mask); }
 
 struct ScaleCase {
   int sourceWidth, sourceHeight, sourcePadding, targetWidth, targetHeight, targetPadding;
 };
 
-TEST(FrameScalerTest, EveryTargetPixelTakesTheSourcePixelUnderItsCentre) {
+// Made larger (or kept) along an axis, a target pixel takes the source pixel under its centre;
+// made smaller, the average of those under its area.
+TEST(FrameScalerTest, EveryTargetPixelTakesTheSourcePixelsUnderIt) {
   const ScaleCase cases[] = {
       {64, 48, 0, 64, 48, 0},     // the window's own size: copied as it is
       {32, 24, 3, 64, 48, 5},     // twice as large, both with padded rows
       {40, 30, 0, 100, 73, 0},    // a ratio that is no whole number, differing between the axes
       {128, 96, 0, 50, 37, 2},    // smaller
+      {100, 80, 0, 77, 61, 0},    // a little smaller, as a window reframed on a small desktop
+      {60, 40, 0, 30, 80, 0},     // narrower and taller
       {80, 60, 0, 80, 150, 0},    // the same width, rows repeated
       {80, 60, 0, 200, 60, 0},    // the same rows, columns repeated
       {1280, 720, 0, 1280, 1024, 0},  // the game's frame on a full-screen 1280x1024 display
@@ -54,7 +58,7 @@ TEST(FrameScalerTest, EveryTargetPixelTakesTheSourcePixelUnderItsCentre) {
     int wrong = 0;
     for (int y = 0; y < c.targetHeight; ++y) {
       for (int x = 0; x < c.targetWidth; ++x)
-        wrong += target[size_t(y) * targetPitch + x] != Expected(source, x, y, c.targetWidth, c.targetHeight);
+        wrong += !Near(target[size_t(y) * targetPitch + x], Expected(source, x, y, c.targetWidth, c.targetHeight));
       for (int x = c.targetWidth; x < targetPitch; ++x) EXPECT_EQ(target[size_t(y) * targetPitch + x], 0x12345678u);
     }
     EXPECT_EQ(wrong, 0);
@@ -66,8 +70,8 @@ TEST(FrameScalerTest, FollowsTheSourceSizeBetweenFrames) {
   std::vector<uint32_t> target(60 * 40);
   for (const Frame& source : {Frame(30, 20), Frame(45, 20), Frame(60, 40), Frame(30, 20)}) {
     scaler.Scale(source.Rows(), target.data(), 60, 40, 60 * 4);
-    EXPECT_EQ(target[59], Expected(source, 59, 0, 60, 40)) << source.width;
-    EXPECT_EQ(target[size_t(39) * 60 + 31], Expected(source, 31, 39, 60, 40)) << source.width;
+    EXPECT_TRUE(Near(target[59], Expected(source, 59, 0, 60, 40))) << source.width;
+    EXPECT_TRUE(Near(target[size_t(39) * 60 + 31], Expected(source, 31, 39, 60, 40))) << source.width;
   }
 }
 
@@ -90,7 +94,7 @@ TEST(FrameScalerTest, ConvertsIntoPicturesOfOtherLayouts) {
     const uint32_t mask = format == SDL_PIXELFORMAT_RGB565 ? 0xF8FCF8 : 0xFFFFFF;
     int wrong = 0;
     for (int y = 0; y < 24; ++y)
-      for (int x = 0; x < 32; ++x) wrong += ((back[size_t(y) * 32 + x] ^ Expected(source, x, y, 32, 24)) & mask) != 0;
+      for (int x = 0; x < 32; ++x) wrong += !Near(back[size_t(y) * 32 + x], Expected(source, x, y, 32, 24), mask);
     EXPECT_EQ(wrong, 0);
     SDL_FreeSurface(surface);
   }
@@ -127,11 +131,36 @@ TEST(FrameScalerTest, AFrameKeptInShapeStandsInTheMiddleWithBlackAround) {
       for (int x = 0; x < c.width; ++x) {
         const uint32_t shown = static_cast<const uint32_t*>(surface->pixels)[size_t(y) * surface->pitch / 4 + x] & 0xFFFFFF;
         const bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-        wrong += shown != (in ? Expected(source, x - r.x, y - r.y, r.w, r.h) & 0xFFFFFF : 0u);
+        wrong += !Near(shown, in ? Expected(source, x - r.x, y - r.y, r.w, r.h) & 0xFFFFFF : 0u, 0xFFFFFF);
       }
     EXPECT_EQ(wrong, 0);
     SDL_FreeSurface(surface);
   }
+}
+
+// A page of thin strokes made smaller for a small desktop (800 x 600 into 612 x 459, as in a
+// 640 x 480 screen's frame): every line one pixel thin still shows, whatever column or row it
+// stands on; taking only the pixel under each centre loses about one in four.
+TEST(FrameScalerTest, AOnePixelLineShowsInAFrameMadeSmaller) {
+  constexpr int kWidth = 800, kHeight = 600, kShownWidth = 612, kShownHeight = 459;
+  std::vector<uint32_t> shown(size_t(kShownWidth) * kShownHeight);
+  FrameScaler scaler;
+  int lost = 0;
+  for (int line = 0; line < 40; ++line) {
+    Frame page(kWidth, kHeight);
+    std::fill(page.pixels.begin(), page.pixels.end(), 0u);
+    const int column = 300 + line, row = 200 + line;
+    for (int y = 0; y < kHeight; ++y) page.pixels[size_t(y) * kWidth + column] = 0xFFFFFF;
+    for (int x = 0; x < kWidth; ++x) page.pixels[size_t(row) * kWidth + x] = 0xFFFFFF;
+    scaler.Scale(page.Rows(), shown.data(), kShownWidth, kShownHeight, kShownWidth * 4);
+    // The brightest pixel of the row across the vertical line, and of the column down the
+    // horizontal one, away from where they cross.
+    uint32_t across = 0, down = 0;
+    for (int x = 0; x < kShownWidth; ++x) across = std::max(across, shown[size_t(kShownHeight - 10) * kShownWidth + x] & 0xFF);
+    for (int y = 0; y < kShownHeight; ++y) down = std::max(down, shown[size_t(y) * kShownWidth + kShownWidth - 10] & 0xFF);
+    lost += across < 0x60 || down < 0x60;
+  }
+  EXPECT_EQ(lost, 0);
 }
 
 }  // namespace

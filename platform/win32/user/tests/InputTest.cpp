@@ -430,6 +430,10 @@ TEST_F(ImeTest, EveryQueuedCompositionMessageReadsItsOwnTextAndResult) {
       {"compositions between results",
        {{true, "\xe3\x81\x8b"}, {false, "\xe6\xbc\xa2"}, {false, "a"}, {true, "\xe3\x81\xaa"}, {true, "\xe3\x81\xaa\xe3\x81\x8b"}, {true, ""}, {false, "b"}},
        "[\x82\xa9]\x8a\xbf" "a[\x82\xc8][\x82\xc8\x82\xa9][]b", "\x8a\xbf" "ab"},
+      // A character Shift-JIS has no form for (a euro sign, an emoji) is one '?', not one a byte.
+      {"characters Shift-JIS cannot hold",
+       {{true, "\xe2\x82\xac\xf0\x9f\x98\x80"}, {false, "a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c"}},
+       "[??]a?b?c", "a?b?c"},
   };
   for (const auto& c : cases) {
     Log().clear();

@@ -4,10 +4,13 @@
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserControl.h"
+#include "platform/win32/user/tests/PrivateXServer.h"
+#include "platform/win32/user/tests/UserTestWindow.h"
 #include "cmake/OwnProcessTest.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -100,6 +103,54 @@ TEST(MessageBoxTest, TheSessionsEndAnswersABoxThatWaits) {
     ASSERT_NE(helper, nullptr);
     EXPECT_EQ(vost::test::ExitCodeOf(helper), status) << scenario;
   }
+}
+
+// Helper: a shown window raises a box on the X server the parent test started.
+TEST_IN_OWN_PROCESS(MessageBoxHelper, RaisesABoxForAShownWindow) {
+  ASSERT_TRUE(std::getenv("VOST_BOX_ON_X")) << "started only by its parent test";
+  HWND window = CreateRecordingWindow();  // titled "test"
+  ShowWindow(window, SW_SHOW);
+  MessageBoxA(window, "text", "\x89\xe6\x96\xca\x82\xcc\x91\xe5\x82\xab\x82\xb3", MB_OK | MB_ICONINFORMATION);
+  std::_Exit(0);  // its parent ends it before anyone answers
+}
+
+// Whether a top-level window of the server names the window titled `title` as the one it stands
+// for (WM_TRANSIENT_FOR): how a window manager knows to keep it above that window.
+bool SomeWindowStandsFor(const XCalls& x, XCalls::Connection connection, const char* title) {
+  bool stands = false;
+  VisitTopLevelWindows(x, connection, title, [&](XCalls::Id window, XCalls::Id titled) {
+    XCalls::Id owner = 0;
+    if (titled != 0 && window != titled && x.transientFor(connection, window, &owner) && owner == titled) stands = true;
+  });
+  return stands;
+}
+
+// A box raised for a shown window names it as its owner to the window system, so that a window
+// manager keeps the box above the window, also one that starts only once the box is up (with none
+// named, the box could end up under the window, and the game look hung).
+TEST(MessageBoxTest, ABoxNamesTheShownWindowItWasRaisedFor) {
+  PrivateXServer server("640x480x24");
+  if (!server.Spawned()) GTEST_SKIP() << "Xvfb is not installed";
+  const XCalls x;
+  ASSERT_TRUE(x.Found());
+  auto environment = ShowingOn(server);
+  environment.emplace_back("VOST_BOX_ON_X", "1");
+  HANDLE helper =
+      vost::test::StartChildTest({.test = "MessageBoxHelper.RaisesABoxForAShownWindow", .environment = environment});
+  ASSERT_NE(helper, nullptr);
+  XCalls::Connection connection = x.open(server.Name().c_str());
+  ASSERT_NE(connection, nullptr) << "no X server at " << server.Name();
+  // The helper starts a program, its display and a box: far more than WaitFor's time on a busy
+  // machine.
+  bool stands = false;
+  for (int waited = 0; !stands && waited < kServerWaitMilliseconds; waited += 50) {
+    stands = SomeWindowStandsFor(x, connection, "test");
+    if (!stands) usleep(50000);
+  }
+  x.close(connection);
+  TerminateProcess(helper, 0);
+  vost::test::ExitCodeOf(helper);
+  EXPECT_TRUE(stands) << "no box names the window it was raised for";
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include "platform/win32/user/Present.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
 namespace vost::user::test {
 
 std::vector<Received>& Log() {
@@ -46,6 +51,45 @@ std::vector<uint32_t> Pattern(int width, int height) {
   return pixels;
 }
 
+namespace {
+
+// The parts of target pixel `i` of `to` that source pixels of `from` take along one axis, as
+// (index, part) pairs.
+std::vector<std::pair<int, double>> Parts(int i, int from, int to) {
+  if (to >= from) return {{int(std::floor((i + 0.5) * from / to)), 1.0}};
+  std::vector<std::pair<int, double>> parts;
+  const double left = double(i) * from / to, right = double(i + 1) * from / to;
+  for (int k = int(left); k < from && k < right; ++k) {
+    const double part = std::min(right, k + 1.0) - std::max(left, double(k));
+    if (part > 0) parts.emplace_back(k, part / (right - left));
+  }
+  return parts;
+}
+
+}  // namespace
+
+uint32_t ScaledPixel(const uint32_t* source, int sourceWidth, int sourceHeight, int pitch, int x, int y, int width,
+                     int height) {
+  const auto across = Parts(x, sourceWidth, width), down = Parts(y, sourceHeight, height);
+  uint32_t pixel = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    double sum = 0;
+    for (const auto& [v, partDown] : down)
+      for (const auto& [u, partAcross] : across)
+        sum += partAcross * partDown * double(source[size_t(v) * size_t(pitch) + size_t(u)] >> shift & 0xFF);
+    pixel |= uint32_t(std::lround(sum)) << shift;
+  }
+  return pixel;
+}
+
+bool NearPixel(uint32_t shown, uint32_t expected, uint32_t mask) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = int((shown & mask) >> shift & 0xFF), b = int((expected & mask) >> shift & 0xFF);
+    if (std::abs(a - b) > 1) return false;
+  }
+  return true;
+}
+
 int PixelsNotShown(HWND window, const std::vector<uint32_t>& frame, int width, int height, int& shownWidth,
                    int& shownHeight, bool again) {
   std::vector<uint32_t> shown;
@@ -55,10 +99,9 @@ int PixelsNotShown(HWND window, const std::vector<uint32_t>& frame, int width, i
     return -1;
   int wrong = 0;
   for (int y = 0; y < shownHeight; ++y)
-    for (int x = 0; x < shownWidth; ++x) {
-      const int fromX = (2 * x + 1) * width / (2 * shownWidth), fromY = (2 * y + 1) * height / (2 * shownHeight);
-      wrong += (shown[size_t(y) * shownWidth + x] & 0xFFFFFF) != (frame[size_t(fromY) * width + fromX] & 0xFFFFFF);
-    }
+    for (int x = 0; x < shownWidth; ++x)
+      wrong += !NearPixel(shown[size_t(y) * shownWidth + x],
+                          ScaledPixel(frame.data(), width, height, width, x, y, shownWidth, shownHeight), 0xFFFFFF);
   return wrong;
 }
 

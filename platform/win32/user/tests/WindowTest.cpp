@@ -6,12 +6,15 @@
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/UserText.h"
+#include "platform/win32/user/WorkArea.h"
+#include "platform/win32/user/tests/PrivateXServer.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 #include "cmake/OwnProcessTest.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -527,30 +530,6 @@ TEST(PresentTest, APictureIsTakenBackOnlyOnceHandedBack) {
   DestroyWindow(window);
 }
 
-// A window made larger shows black until its next frame, not what the window system put in the
-// new picture (white under X while the game resets its device for full screen).
-TEST(PresentTest, ANewSizeShowsBlackUntilTheNextFrame) {
-  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
-  ShowWindow(window, SW_SHOW);
-  const std::vector<uint32_t> frame = Pattern(64, 48);
-  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
-  ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 80, 60, SWP_NOMOVE | SWP_NOZORDER));
-  const uint32_t id = Display::Get().SdlIdOf(window);
-  Display::Get().Run([id] {
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
-    ASSERT_NE(surface, nullptr);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
-  });
-  Display::Get().Run([window] { Display::Get().ShowKeptFrame(window); });
-  std::vector<uint32_t> shown;
-  int width = 0, height = 0;
-  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
-  EXPECT_EQ(width, 80);
-  EXPECT_EQ(height, 60);
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }), 0);
-  DestroyWindow(window);
-}
-
 // The black fill of a window's paint is queued for the display thread, not waited for: the paint
 // returns while the display thread is busy, and the fill still comes before what is asked of
 // that thread after it.
@@ -651,6 +630,36 @@ TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
   EXPECT_FALSE(VostCaptureWindow(window, shown, width, height));
 }
 
+// A window made larger or smaller (a window manager that starts late frames it) while the
+// program waits (for a box to be answered), with no frame to come: at the window system's news of
+// its new picture the window shows its last frame at the new size, and again at the next size;
+// not black, nor what the window system put in the new picture (white under X).
+TEST(PresentTest, AWindowOfANewSizeShowsItsLastFrameAtThatSize) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  const std::vector<uint32_t> frame = Pattern(64, 48);
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  for (const auto& [width, height] : {std::pair{80, 60}, std::pair{61, 46}, std::pair{50, 37}}) {
+    SCOPED_TRACE(width);
+    Display::Get().Run([&, w = width, h = height] {
+      SDL_SetWindowSize(SDL_GetWindowFromID(Display::Get().SdlIdOf(window)), w, h);
+      Display::Get().ShowKeptFrame(window);
+    });
+    std::vector<uint32_t> shown;
+    int shownWidth = 0, shownHeight = 0;
+    ASSERT_TRUE(VostCaptureWindow(window, shown, shownWidth, shownHeight));
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        wrong += !NearPixel(shown[size_t(y) * size_t(width) + size_t(x)],
+                            ScaledPixel(frame.data(), 64, 48, 64, x, y, width, height), 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+  }
+  DestroyWindow(window);
+}
+
 // Helper: the window system's connection breaks while a window shows. The request it broke in
 // and every later one return, the session's end reaches the console handlers, and the process
 // ends by its exit (whose clean-up used to wait for the display thread, which waited for Xlib).
@@ -684,6 +693,52 @@ TEST(WindowTest, ALostWindowSystemEndsTheProcessAsTheSessionsEnd) {
   if (waited != WAIT_OBJECT_0) TerminateProcess(helper, 1);
   EXPECT_EQ(waited, WAIT_OBJECT_0) << "the helper hung";
   EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u);
+}
+
+// Helper: a framed window shown on the X server of its parent test, with no window manager; it
+// ends 0 once told that the room windows have changed, 3 if never.
+TEST_IN_OWN_PROCESS(UserHelper, WaitsForTheRoomToChange) {
+  ASSERT_TRUE(std::getenv("VOST_USER_HELPER")) << "started only by its parent test";
+  HWND window = CreateRecordingWindow();  // captioned, titled "test"
+  ShowWindow(window, SW_SHOW);
+  for (int waited = 0; waited < kServerWaitMilliseconds; waited += 10) {
+    Pump();
+    for (const Received& r : Messages(WM_SETTINGCHANGE))
+      if (r.window == window && r.wParam == SPI_SETWORKAREA) std::_Exit(0);
+    Sleep(10);
+  }
+  std::_Exit(3);
+}
+
+// A window manager that starts after the program frames its window: the window is fitted around
+// the frame, and the program told that the room a window has changed (as the desktop's work area
+// changing tells it), so that it can offer only the sizes that fit now. The frame comes as a
+// window manager tells it, in the window's _NET_FRAME_EXTENTS.
+TEST(WindowTest, AFrameThatComesLateTellsTheProgramTheRoomChanged) {
+  PrivateXServer server("640x480x24");
+  if (!server.Spawned()) GTEST_SKIP() << "Xvfb is not installed";
+  const XCalls x;
+  ASSERT_TRUE(x.Found());
+  auto environment = ShowingOn(server);
+  environment.emplace_back("VOST_USER_HELPER", "1");
+  HANDLE helper =
+      vost::test::StartChildTest({.test = "UserHelper.WaitsForTheRoomToChange", .environment = environment});
+  ASSERT_NE(helper, nullptr);
+  XCalls::Connection connection = x.open(server.Name().c_str());
+  ASSERT_NE(connection, nullptr) << "no X server at " << server.Name();
+  XCalls::Id shown = 0;
+  for (int waited = 0; shown == 0 && waited < kServerWaitMilliseconds; waited += 50) {
+    shown = VisitTopLevelWindows(x, connection, "test", [](XCalls::Id, XCalls::Id) {});
+    if (shown == 0) usleep(50000);
+  }
+  ASSERT_NE(shown, 0u) << "the window never showed";
+  constexpr XCalls::Id kCardinal = 6;  // XA_CARDINAL
+  const unsigned long extents[] = {4, 4, 24, 4};  // left, right, top, bottom
+  x.changeProperty(connection, shown, x.internAtom(connection, "_NET_FRAME_EXTENTS", 0), kCardinal, 32, 0,
+                   reinterpret_cast<const unsigned char*>(extents), 4);
+  x.sync(connection, 0);
+  EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u) << "never told that the room changed";
+  x.close(connection);
 }
 
 }  // namespace
