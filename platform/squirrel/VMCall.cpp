@@ -485,7 +485,13 @@ bool SQVM::DoIncrement(const SQObject& self, const SQObject& key, int delta, boo
 bool SQVM::UpdateSlot(const SQObject& self, const SQObject& key, unsigned op, const SQObject& operand, ObjectPtr& old, ObjectPtr& updated) {
   // Copies: a metamethod may grow the stack the arguments lie on.
   ObjectPtr obj(self), k(key), v(operand);
-  return Get(obj, k, old, false) && Arith(op, old, v, updated) && Set(obj, k, updated, false);
+  int r = GetOrRoot(obj, k, old);
+  if (r == 1) {
+    if (!Arith(op, old, v, updated)) return false;
+    r = SetOrRoot(obj, k, updated);
+  }
+  if (r == 0) RaiseMissingIndex(k);
+  return r == 1;
 }
 
 }  // namespace vost::squirrel
