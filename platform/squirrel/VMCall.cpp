@@ -13,10 +13,7 @@ namespace vost::squirrel {
 
 thread_local SQInteger t_nesting = 0;
 
-namespace {
-// The lowest address this OS thread's interpreter loops may reach: a quarter of the thread's stack
-// (at least 64 KiB) stays free for natives, the error handler and the host.
-uintptr_t StackFloor() {
+uintptr_t CStackFloor() {
   thread_local uintptr_t floor = 0;
   if (floor == 0) {
     pthread_attr_t attr;
@@ -30,10 +27,9 @@ uintptr_t StackFloor() {
   }
   return floor;
 }
-}  // namespace
 
 bool CStackExhausted() {
-  return t_nesting >= SQVM::kMaxNesting || reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < StackFloor();
+  return t_nesting >= SQVM::kMaxNesting || reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < CStackFloor();
 }
 
 SQVM::SQVM(SQSharedState* ss, SQInteger stacksize)
