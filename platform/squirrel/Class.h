@@ -49,7 +49,7 @@ struct SQClass : SQRefCounted {
       if (!GetMember(key, cache.encoded)) cache.encoded = SQMemberCache::kNoMember;
       cache.classId = m_Id;
     }
-    return cache.encoded != SQMemberCache::kNoMember;
+    return cache.encoded >= 0;
   }
   // The value of a member a constant name selects, through a cache once the class is locked (an
   // unlocked class's names may still change their place); null when there is none.
@@ -85,8 +85,11 @@ struct SQInstance : SQRefCounted {
   [[gnu::always_inline]] ObjectPtr* FindMember(const SQObject& key, SQMemberCache& cache) {
     if (GetType(m_Classobj) != OT_CLASS) return nullptr;
     SQClass* c = Class();
-    if (!c->HasLockedMember(key, cache)) return nullptr;
-    return (cache.encoded & 1) ? &c->m_Methods[cache.encoded >> 1].val : &m_Values[cache.encoded >> 1];
+    return c->HasLockedMember(key, cache) ? MemberSlot(cache.encoded) : nullptr;
+  }
+  // The slot of a member by its encoded index (the class's m_Members).
+  ObjectPtr* MemberSlot(SQInteger encoded) {
+    return (encoded & 1) ? &Class()->m_Methods[encoded >> 1].val : &m_Values[encoded >> 1];
   }
   bool InstanceOf(const SQClass* c) const { return Class()->IsDerivedFrom(c); }
 };

@@ -2,8 +2,12 @@
 #include "platform/squirrel/FuncState.h"
 #include "platform/squirrel/Lexer.h"
 #include "platform/squirrel/VM.h"
+#include <pthread.h>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 
 namespace vost::squirrel {
 
@@ -33,12 +37,24 @@ struct Loop {
   std::vector<SQInteger> continues;
 };
 
-constexpr int kMaxNesting = 200;
+// Levels of nesting a script may have: a statement inside another, an expression inside another
+// (in parentheses, an argument, an index, a table's or array's value), a prefix operator's operand
+// each count one; a function literal three (its body, the statement in it, its expression). 2.2.4
+// compiles 1,000 function literals and 10,000 of most of the rest before its stack runs out.
+// A level's stack, measured (bytes, GCC 12): release 140 to 1,140, the sanitized build 800 to
+// 8,830 (an index); at this limit a compile needs up to 4.6 MB and 35 MB (CompileScript).
+constexpr int kMaxNesting = 4000;
+// A compile whose thread's stack is too small for kMaxNesting runs again on a thread of its own
+// with this much (reserved, touched only as deep as the script goes).
+constexpr size_t kCompileStackBytes = size_t{64} << 20;
+
+// Thrown where the compile reaches its thread's stack floor (CStackFloor) before kMaxNesting.
+struct OutOfStack {};
 
 class Compiler {
  public:
   Compiler(SQVM* v, const SQChar* text, SQInteger size, const SQChar* source)
-      : m_Ss(v->m_Ss), m_Lex(text, size), m_Source(m_Ss->String(source)) {}
+      : m_Ss(v->m_Ss), m_Lex(text, size), m_Source(m_Ss->String(source)), m_StackFloor(CStackFloor()) {}
 
   ObjectPtr CompileMain() {
     SQFuncState main(m_Ss, nullptr);
@@ -61,6 +77,7 @@ class Compiler {
     int& d;
     Depth(Compiler* c, int& depth) : d(depth) {
       if (++d > kMaxNesting) c->Error("script too deeply nested");
+      if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < c->m_StackFloor) throw OutOfStack{};
     }
     ~Depth() { --d; }
   };
@@ -362,9 +379,12 @@ class Compiler {
     Expect('{');
     SQInteger keep = m_Fs->LocalCount();
     // A local subject is read at each case, after the case's value, as 2.2 reads it: a case that
-    // changes the local is compared with what it holds then. Any other subject is kept aside.
+    // changes the local is compared with what it holds then. Any other subject is kept aside, in a
+    // slot 2.2 keeps until the switch ends.
+    const SQInteger held = subject >= 0 ? 0 : 1;
     if (subject >= 0) DropLocalRead();
     else subject = SetAside();
+    m_Fs->m_Held += held;
     BeginLoop(true);
     SQInteger skip = -1, fall = -1;
     while (m_Lex.token == kTkCase) {
@@ -392,6 +412,7 @@ class Compiler {
     Expect('}');
     if (fall >= 0) m_Fs->PatchHere(fall);
     EndLoop(m_Fs->Pos(), m_Fs->Pos());
+    m_Fs->m_Held -= held;
     m_Fs->PopLocals(keep);
   }
 
@@ -647,8 +668,9 @@ class Compiler {
         ComputedSlot();
       } else if (m_Lex.token == kTkIdentifier) {
         m_Fs->Emit(kOpLoadk, Lit(ExpectIdentifier()));
+        NeedSlots(1);  // the key's slot, while the value is computed
         Expect('=');
-        Expression();
+        Holding(1, [&] { Expression(); });
       } else {
         Error("expected 'IDENTIFIER'");
       }
@@ -933,39 +955,46 @@ class Compiler {
     Discharge(e);
     Lex();
     SQInteger jz = m_Fs->EmitJump(kOpJz);
-    Expression();
+    // 2.2 keeps the result's slot while it computes each branch in another.
+    Holding(1, [&] { Expression(); });
     SQInteger jmp = m_Fs->EmitJump(kOpJmp);
     Expect(':');
     m_Fs->PatchHere(jz);
-    Expression();
+    Holding(1, [&] { Expression(); });
     m_Fs->PatchHere(jmp);
     return Exp{};
   }
 
-  static SQOpcode BinaryOp(int tok, int level) {
+  struct BinaryOperator {
+    int level;  // 1 binds loosest (||), 10 tightest (* / %); 0 for a token that is none
+    SQOpcode op;
+  };
+  static BinaryOperator BinaryOp(int tok) {
     struct Entry {
       int tok;
-      int level;
-      SQOpcode op;
+      BinaryOperator op;
     };
     static constexpr Entry kTable[] = {
-        {kTkOr, 1, kOpJnzk}, {kTkAnd, 2, kOpJzk}, {'|', 3, kOpBor}, {'^', 4, kOpBxor}, {'&', 5, kOpBand},
-        {kTkEq, 6, kOpEq}, {kTkNe, 6, kOpNe}, {'<', 7, kOpLt}, {kTkLe, 7, kOpLe}, {'>', 7, kOpGt},
-        {kTkGe, 7, kOpGe}, {kTkIn, 7, kOpIn}, {kTkInstanceof, 7, kOpInstanceof}, {kTkShiftl, 8, kOpShl},
-        {kTkShiftr, 8, kOpShr}, {kTkUshiftr, 8, kOpUshr}, {'+', 9, kOpAdd}, {'-', 9, kOpSub},
-        {'*', 10, kOpMul}, {'/', 10, kOpDiv}, {'%', 10, kOpMod},
+        {kTkOr, {1, kOpJnzk}}, {kTkAnd, {2, kOpJzk}}, {'|', {3, kOpBor}}, {'^', {4, kOpBxor}}, {'&', {5, kOpBand}},
+        {kTkEq, {6, kOpEq}}, {kTkNe, {6, kOpNe}}, {'<', {7, kOpLt}}, {kTkLe, {7, kOpLe}}, {'>', {7, kOpGt}},
+        {kTkGe, {7, kOpGe}}, {kTkIn, {7, kOpIn}}, {kTkInstanceof, {7, kOpInstanceof}}, {kTkShiftl, {8, kOpShl}},
+        {kTkShiftr, {8, kOpShr}}, {kTkUshiftr, {8, kOpUshr}}, {'+', {9, kOpAdd}}, {'-', {9, kOpSub}},
+        {'*', {10, kOpMul}}, {'/', {10, kOpDiv}}, {'%', {10, kOpMod}},
     };
     for (const Entry& e : kTable)
-      if (e.tok == tok && e.level == level) return e.op;
-    return kOpLoadnull;
+      if (e.tok == tok) return e.op;
+    return {0, kOpLoadnull};
   }
 
+  // An operand and the operators binding at `level` or tighter after it, left to right. One frame
+  // takes every level (precedence climbing): a nested expression's stack is not ten frames deep.
   Exp Binary(int level) {
-    if (level > 10) return Unary();
-    Exp e = Binary(level + 1);
+    Exp e = Unary();
     for (;;) {
-      SQOpcode op = BinaryOp(m_Lex.token, level);
-      if (op == kOpLoadnull) return e;
+      const BinaryOperator found = BinaryOp(m_Lex.token);
+      const int opLevel = found.level;
+      const SQOpcode op = found.op;
+      if (opLevel < level || opLevel == 0) return e;
       // 2.2 keeps the left operand in a slot of its own while it computes the right one (a local
       // in its place); the result takes the slot of an operand that is not a local, else a new one.
       const bool leftLocal = OwnLocal(e) >= 0;
@@ -975,12 +1004,12 @@ class Compiler {
       Lex();
       if (logical) {
         SQInteger j = m_Fs->EmitJump(op);
-        Holding(1, [&] { Discharge(Binary(level + 1)); });
+        Holding(1, [&] { Discharge(Binary(opLevel + 1)); });
         m_Fs->PatchHere(j);
       } else {
         SQInteger rightAt = m_Fs->Pos();
         Holding(leftLocal ? 0 : 1, [&] {
-          const Exp right = Binary(level + 1);
+          const Exp right = Binary(opLevel + 1);
           if (leftLocal && OwnLocal(right) >= 0) NeedSlots(1);
           Discharge(right);
         });
@@ -1042,8 +1071,13 @@ class Compiler {
     }
   }
 
-  Exp Unary() {
+  // A prefix operator's operand: a level deeper.
+  Exp PrefixOperand() {
     Depth depth(this, m_Depth);
+    return Unary();
+  }
+
+  Exp Unary() {
     SQOpcode op;
     switch (m_Lex.token) {
       case '-': op = kOpNeg; break;
@@ -1054,7 +1088,7 @@ class Compiler {
       case kTkResume: op = kOpResume; break;
       case kTkDelete: {
         Lex();
-        Exp e = Unary();
+        Exp e = PrefixOperand();
         switch (e.kind) {
           case kEvFieldk: m_Fs->Emit(kOpLoadk, e.idx); break;
           case kEvField: ReadContainerAfterKey(e); break;
@@ -1074,21 +1108,22 @@ class Compiler {
       case kTkMinusminus: {
         bool dec = m_Lex.token == kTkMinusminus;
         Lex();
-        Increment(Unary(), dec, false);
+        Increment(PrefixOperand(), dec, false);
         return Exp{};
       }
       case kTkDelegate: {
+        Depth depth(this, m_Depth);
         Lex();
         Discharge(Binary(1));
         Expect(':');
-        Discharge(Binary(1));
+        Holding(1, [&] { Discharge(Binary(1)); });  // the parent's slot is kept meanwhile
         m_Fs->Emit(kOpDelegate);
         return Exp{};
       }
       default: return Postfix(Primary());
     }
     Lex();
-    const Exp operand = Unary();
+    const Exp operand = PrefixOperand();
     if (OwnLocal(operand) >= 0) NeedSlots(1);  // 2.2 computes another value in the operand's slot
     Discharge(operand);
     m_Fs->Emit(op);
@@ -1164,7 +1199,7 @@ class Compiler {
         return e;
       case kTkClass:
         Lex();
-        ClassBody();
+        Holding(1, [&] { ClassBody(); });  // as a table's: the class's slot kept while its members compute
         return e;
       default: Error("expression expected");
     }
@@ -1317,19 +1352,65 @@ class Compiler {
   SQFuncState* m_Fs = nullptr;
   std::vector<Loop> m_Loops;
   int m_Depth = 0;
+  uintptr_t m_StackFloor;
 };
+
+struct CompileJob {
+  SQVM* v;
+  const SQChar* text;
+  SQInteger size;
+  const SQChar* sourcename;
+  ObjectPtr* proto;
+  SQCompileError* error;
+  bool compiled = false;
+  std::exception_ptr failure;  // anything else the compile threw (out of memory)
+
+  void Run() {
+    try {
+      Compiler c(v, text, size, sourcename ? sourcename : "unnamedbuffer");
+      *proto = c.CompileMain();
+      compiled = true;
+    } catch (const SQCompileError& e) {
+      *error = e;
+    }
+  }
+  static void* RunOnThread(void* job) {
+    auto* j = static_cast<CompileJob*>(job);
+    try {
+      j->Run();
+    } catch (const OutOfStack&) {  // cannot be: the thread's stack holds kMaxNesting
+      *j->error = SQCompileError{"script too deeply nested", 0, 0};
+    } catch (...) {
+      j->failure = std::current_exception();
+    }
+    return nullptr;
+  }
+};
+
+// The compile again on a thread with kCompileStackBytes of stack, waited for.
+bool CompileOnOwnStack(CompileJob& job) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kCompileStackBytes);
+  pthread_t thread;
+  const int made = pthread_create(&thread, &attributes, CompileJob::RunOnThread, &job);
+  pthread_attr_destroy(&attributes);
+  if (made != 0) throw std::bad_alloc();
+  pthread_join(thread, nullptr);
+  if (job.failure) std::rethrow_exception(job.failure);
+  return job.compiled;
+}
 
 }  // namespace
 
 bool CompileScript(SQVM* v, const SQChar* text, SQInteger size, const SQChar* sourcename, ObjectPtr& proto,
                    SQCompileError& error) {
+  CompileJob job{v, text, size, sourcename, &proto, &error, false, nullptr};
   try {
-    Compiler c(v, text, size, sourcename ? sourcename : "unnamedbuffer");
-    proto = c.CompileMain();
-    return true;
-  } catch (const SQCompileError& e) {
-    error = e;
-    return false;
+    job.Run();
+    return job.compiled;
+  } catch (const OutOfStack&) {  // a deep script on a small stack (a thread's, or the sanitizers' large frames)
+    return CompileOnOwnStack(job);
   }
 }
 

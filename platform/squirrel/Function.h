@@ -30,9 +30,11 @@ struct SQLineInfo {
 
 // Where a constant member name was last looked for in a class (of an instance, or the class
 // itself), per literal: the class's identity and the encoded member index it gave, or
-// kNoMember when it has none.
+// kNoMember when it has none, or kRootNext when it has none and a name read past an instance of
+// it goes straight to the root table's own slots (no `_get`, none of the instances' default methods).
 struct SQMemberCache {
   static constexpr SQInteger kNoMember = -1;
+  static constexpr SQInteger kRootNext = -2;
   uint64_t classId = 0;
   SQInteger encoded = 0;
   SQInteger tableNode = -1;  // where the name was last found in a table

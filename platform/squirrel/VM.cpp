@@ -197,30 +197,41 @@ template <unsigned opcode>
   if (GetType(self) == OT_TABLE) return CachedSlot(self, key, cache);
   return CachedMember(self, key, cache);
 }
-// A name `this` does not hold (a class or a global function named in a method), where 2.2 looks
-// for it next: when `this` is an instance whose class has no `_get`, or a table without
-// delegates, and the name is none of the default methods of its kind, the root table's own slot.
-// Null sends the lookup down the general path.
-[[gnu::noinline]] const ObjectPtr* RootSlotPastThis(SQSharedState* ss, const SQObject& root, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
-  const ObjectPtr* methods;
+// The root table's own slot a name selects past `this`, when it holds a plain value.
+[[gnu::always_inline]] inline const ObjectPtr* RootSlotOf(const SQObject& root, const SQObject& key, SQMemberCache& cache) {
+  return GetType(root) == OT_TABLE ? PlainValue(As<SQTable>(root)->FindCached(key, cache.rootNode)) : nullptr;
+}
+// A name an instance's class lacks (a class or a global function named in a method), where 2.2
+// looks for it next: when the class has no `_get` and the name is none of the default methods of
+// instances, the root table's own slot. Both stay so for the class's life (it is locked, and the
+// default methods never change), so the cache keeps that answer for the name (kRootNext).
+[[gnu::noinline]] const ObjectPtr* RootSlotPastInstance(SQSharedState* ss, const SQObject& root, const SQClass* c, const SQObject& key, SQMemberCache& cache) {
+  const ObjectPtr& methods = ss->m_InstanceDelegate;
+  if (GetType(c->m_Metamethods[kMtGet]) != OT_NULL || GetType(methods) != OT_TABLE || As<SQTable>(methods)->Find(key)) return nullptr;
+  if (c->m_Id != 0) cache.encoded = SQMemberCache::kRootNext;
+  return RootSlotOf(root, key, cache);
+}
+// A name a table without delegates does not hold, where 2.2 looks for it next: when it is none of
+// the default methods of tables, the root table's own slot.
+[[gnu::noinline]] const ObjectPtr* RootSlotPastTable(SQSharedState* ss, const SQObject& root, const SQTable* self, const SQObject& key, SQMemberCache& cache) {
+  const ObjectPtr& methods = ss->m_TableDelegate;
+  if (self->m_Delegate || self->Find(key) || GetType(methods) != OT_TABLE || As<SQTable>(methods)->Find(key)) return nullptr;
+  return RootSlotOf(root, key, cache);
+}
+// The value a name selects as `this`'s member or slot, or past them in the root table (an
+// instance's first: its class's cache answers both). Null sends the lookup down the general path.
+[[gnu::always_inline]] inline const ObjectPtr* CachedName(SQSharedState* ss, const SQObject& root, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
   if (GetType(self) == OT_INSTANCE) {
-    const SQInstance* instance = As<SQInstance>(self);
+    SQInstance* instance = As<SQInstance>(self);
     if (GetType(instance->m_Classobj) != OT_CLASS) return nullptr;
     const SQClass* c = instance->Class();
-    if (GetType(c->m_Metamethods[kMtGet]) != OT_NULL || c->HasLockedMember(key, cache)) return nullptr;
-    methods = &ss->m_InstanceDelegate;
-  } else if (GetType(self) == OT_TABLE && !As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key)) {
-    methods = &ss->m_TableDelegate;
-  } else {
-    return nullptr;
+    if (c->HasLockedMember(key, cache)) return PlainValue(instance->MemberSlot(cache.encoded));
+    if (cache.encoded == SQMemberCache::kRootNext) return RootSlotOf(root, key, cache);
+    return RootSlotPastInstance(ss, root, c, key, cache);
   }
-  if (GetType(*methods) != OT_TABLE || As<SQTable>(*methods)->Find(key) || GetType(root) != OT_TABLE) return nullptr;
-  return PlainValue(As<SQTable>(root)->FindCached(key, cache.rootNode));
-}
-// The value a name selects as `this`'s member or slot, or past them in the root table.
-[[gnu::always_inline]] inline const ObjectPtr* CachedName(SQSharedState* ss, const SQObject& root, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
-  if (const ObjectPtr* v = CachedValue(self, key, cache)) return v;
-  return RootSlotPastThis(ss, root, self, key, cache);
+  if (GetType(self) != OT_TABLE) return CachedMember(self, key, cache);
+  if (const ObjectPtr* v = CachedSlot(self, key, cache)) return v;
+  return RootSlotPastTable(ss, root, As<SQTable>(self), key, cache);
 }
 // A per-instance field a constant name selects, for assignment (class-level members are not
 // assignable through an instance).
@@ -1223,14 +1234,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 
 bool SQVM::GetInto(ObjectPtr& obj, const SQObject& key) {
   ObjectPtr v;
-  if (!Get(obj, key, v, false)) return false;
+  const int r = GetOrRoot(obj, key, v);
+  if (r == 0) RaiseMissingIndex(key);
+  if (r != 1) return false;
   obj = std::move(v);
   return true;
 }
 
 bool SQVM::StoreFromStack(unsigned op) {
   ObjectPtr& obj = m_Stack[m_Top - 3];
-  return op == kOpSet ? Set(obj, m_Stack[m_Top - 2], Top(), false) : NewSlot(obj, m_Stack[m_Top - 2], Top(), false);
+  if (op == kOpNewslot) return NewSlot(obj, m_Stack[m_Top - 2], Top(), false);
+  const int r = SetOrRoot(obj, m_Stack[m_Top - 2], Top());
+  if (r == 0) RaiseMissingIndex(m_Stack[m_Top - 2]);
+  return r == 1;
 }
 
 // Out of the loop: its handlers' code stays as it was, and a compound assignment costs a call.
@@ -1247,17 +1263,17 @@ bool SQVM::CompoundOnStack(unsigned op, bool statement) {
 bool SQVM::PushName(const SQObject& self, const SQObject& name) {
   ObjectPtr v;
   int r = GetEx(self, name, v, false);
-  if (r == 0) r = GetEx(m_Roottable, name, v, false);
+  if (r == 0) r = RootSlot(name, v);
   if (r < 0) return false;
-  if (r == 0) return RaiseError("the index '%s' does not exist", As<SQString>(name)->m_Val);
+  if (r == 0) return RaiseMissingIndex(name);
   return Push(v);
 }
 
 bool SQVM::SetName(const SQObject& self, const SQObject& name, const SQObject& v) {
   int r = SetEx(self, name, v, false);
-  if (r == 0) r = SetEx(m_Roottable, name, v, false);
+  if (r == 0) r = SetRootSlot(self, name, v);
   if (r < 0) return false;
-  return r == 1 || RaiseError("the index '%s' does not exist", As<SQString>(name)->m_Val);
+  return r == 1 || RaiseMissingIndex(name);
 }
 
 bool SQVM::ReplaceWithParent(ObjectPtr& o) {
@@ -1414,10 +1430,8 @@ bool SQVM::IncrementLocal(ObjectPtr& v, int delta, bool postfix, bool push) {
 }
 
 bool SQVM::IncrementName(const SQObject& self, const SQObject& name, int delta, bool postfix) {
-  ObjectPtr probe, v;
-  int r = GetEx(self, name, probe, false);
-  if (r < 0) return false;
-  return DoIncrement(r == 1 ? self : m_Roottable, name, delta, postfix, v) && Push(v);
+  ObjectPtr v;
+  return DoIncrement(self, name, delta, postfix, v) && Push(v);
 }
 
 const SQInstruction* SQVM::YieldFrame(const SQInstruction* ip, ObjectPtr& ret) {

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -145,11 +146,23 @@ struct SQVM : SQRefCounted {
   int GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
   int SetEx(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
+  // As GetEx and SetEx (not raw) for an instruction: a slot the running function's `this` lacks is
+  // then looked for in the root table's own slots (RootSlot) when `self` is that `this`.
+  int GetOrRoot(const SQObject& self, const SQObject& key, ObjectPtr& dest);
+  int SetOrRoot(const SQObject& self, const SQObject& key, const SQObject& val);
+  // Whether `o` is the running script function's `this`: 2.2 takes any value of the same kind and
+  // raw value for it (`local s = this; s.f()`, a number or string equal to a number or string `this`).
+  bool IsRunningThis(const SQObject& o);
+  // The root table's own slot, past `this`: never its delegates, its metamethods or the default
+  // methods of tables. 0 when there is none or the root is no table; a store also when `this` is
+  // no table, instance or userdata.
+  int RootSlot(const SQObject& key, ObjectPtr& dest);
+  int SetRootSlot(const SQObject& self, const SQObject& key, const SQObject& val);
   // GetEx past the own slots of a table or userdata with a delegate.
   int FromDelegates(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
   // Metamethod `mm` of a table or userdata and of each delegate in its chain, as 2.2 asks them.
   bool CallThroughDelegates(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret);
-  // The function a call `self.key(...)` calls: as Get, and a class's default methods too.
+  // The function a call `self.key(...)` calls: as GetOrRoot, then a class's default methods.
   bool GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest);
   // GetCallee's slot not found: a class's default method, else the missing index raised.
   [[gnu::cold, gnu::noinline]] bool ClassMethodOrMissing(const SQObject& self, const SQObject& key, ObjectPtr& dest);
@@ -237,8 +250,8 @@ struct SQVM : SQRefCounted {
   bool Foreach(SQInteger slot, bool& ended);
   SQCount StepWalk(SQInteger slot, SQTable* t, ObjectPtr& key, ObjectPtr& val);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
-  // self[key] = self[key] op operand, through delegates and metamethods: the value read and the
-  // value stored.
+  // self[key] = self[key] op operand, through delegates and metamethods (and past `this` to the
+  // root table): the value read and the value stored.
   bool UpdateSlot(const SQObject& self, const SQObject& key, unsigned op, const SQObject& operand, ObjectPtr& old, ObjectPtr& updated);
   void Unwind(SQInteger frame);
 
@@ -249,7 +262,7 @@ struct SQVM : SQRefCounted {
   bool StoreFromStack(unsigned op);  // kOpSet or kOpNewslot on [obj key v], which stays
   // kOpCompound on [obj key v]: [obj[key] op v], or [] for a statement's
   [[gnu::noinline]] bool CompoundOnStack(unsigned op, bool statement);
-  bool PushName(const SQObject& self, const SQObject& name);  // self.name, else root.name
+  bool PushName(const SQObject& self, const SQObject& name);  // this.name, else the root's own slot
   bool SetName(const SQObject& self, const SQObject& name, const SQObject& v);
   bool ReplaceWithParent(ObjectPtr& o);
   bool NegateByMetamethod(ObjectPtr& o);
@@ -288,6 +301,9 @@ struct SQVM : SQRefCounted {
 
 // Interpreter loops active on this OS thread, over every VM.
 extern thread_local SQInteger t_nesting;
+// The lowest address this OS thread's interpreter loops and the compiler may reach: a quarter of
+// the thread's stack (at least 64 KiB) stays free for natives, the error handler and the host.
+uintptr_t CStackFloor();
 // True when another nested interpreter loop could overflow this OS thread's C stack.
 bool CStackExhausted();
 

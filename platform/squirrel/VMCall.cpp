@@ -13,10 +13,7 @@ namespace vost::squirrel {
 
 thread_local SQInteger t_nesting = 0;
 
-namespace {
-// The lowest address this OS thread's interpreter loops may reach: a quarter of the thread's stack
-// (at least 64 KiB) stays free for natives, the error handler and the host.
-uintptr_t StackFloor() {
+uintptr_t CStackFloor() {
   thread_local uintptr_t floor = 0;
   if (floor == 0) {
     pthread_attr_t attr;
@@ -30,10 +27,9 @@ uintptr_t StackFloor() {
   }
   return floor;
 }
-}  // namespace
 
 bool CStackExhausted() {
-  return t_nesting >= SQVM::kMaxNesting || reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < StackFloor();
+  return t_nesting >= SQVM::kMaxNesting || reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < CStackFloor();
 }
 
 SQVM::SQVM(SQSharedState* ss, SQInteger stacksize)
@@ -483,7 +479,13 @@ bool SQVM::DoIncrement(const SQObject& self, const SQObject& key, int delta, boo
 bool SQVM::UpdateSlot(const SQObject& self, const SQObject& key, unsigned op, const SQObject& operand, ObjectPtr& old, ObjectPtr& updated) {
   // Copies: a metamethod may grow the stack the arguments lie on.
   ObjectPtr obj(self), k(key), v(operand);
-  return Get(obj, k, old, false) && Arith(op, old, v, updated) && Set(obj, k, updated, false);
+  int r = GetOrRoot(obj, k, old);
+  if (r == 1) {
+    if (!Arith(op, old, v, updated)) return false;
+    r = SetOrRoot(obj, k, updated);
+  }
+  if (r == 0) RaiseMissingIndex(k);
+  return r == 1;
 }
 
 }  // namespace vost::squirrel

@@ -138,8 +138,40 @@ bool SQVM::CallThroughDelegates(const SQObject& self, int mm, const SQObject* ar
   return CallMetaMethod(self, mm, args, nargs, ret);
 }
 
-bool SQVM::GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
+bool SQVM::IsRunningThis(const SQObject& o) {
+  if (m_Callstack.Empty()) return false;
+  const SQObject& self = m_Stack[m_Callstack.Back().base];
+  if (GetType(self) != GetType(o)) return false;
+  switch (GetType(o)) {
+    case OT_NULL: return true;
+    case OT_INTEGER:
+    case OT_BOOL: return AsInteger(o) == AsInteger(self);
+    case OT_FLOAT: return std::memcmp(&o._unVal.fFloat, &self._unVal.fFloat, sizeof(SQFloat)) == 0;  // bits, as 2.2
+    default: return o._unVal.pRefCounted == self._unVal.pRefCounted;
+  }
+}
+
+int SQVM::RootSlot(const SQObject& key, ObjectPtr& dest) {
+  return GetType(m_Roottable) == OT_TABLE && As<SQTable>(m_Roottable)->Get(key, dest) ? Found(dest) : 0;
+}
+
+int SQVM::SetRootSlot(const SQObject& self, const SQObject& key, const SQObject& val) {
+  const bool past = GetType(self) & SQOBJECT_DELEGABLE;  // tables, instances and userdata only, as 2.2
+  return past && GetType(m_Roottable) == OT_TABLE && As<SQTable>(m_Roottable)->Set(key, val) ? 1 : 0;
+}
+
+int SQVM::GetOrRoot(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
   const int r = GetEx(self, key, dest, false);
+  return r == 0 && IsRunningThis(self) ? RootSlot(key, dest) : r;
+}
+
+int SQVM::SetOrRoot(const SQObject& self, const SQObject& key, const SQObject& val) {
+  const int r = SetEx(self, key, val, false);
+  return r == 0 && IsRunningThis(self) ? SetRootSlot(self, key, val) : r;
+}
+
+bool SQVM::GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
+  const int r = GetOrRoot(self, key, dest);
   if (r == 1) return true;
   return r == 0 && ClassMethodOrMissing(self, key, dest);
 }

@@ -23,6 +23,11 @@
 // - Requests for more than 2^26 elements or slots, or strings over 2^28 bytes, raise "not enough
 //   memory" (as does any failed allocation inside the engine); INT_MIN / -1 raises "integer
 //   overflow" and INT_MIN % -1 is 0 (2.2.4 itself crashes on these).
+// - A script nests at most 4,000 levels (a statement inside another, an expression inside another, a
+//   prefix operator's operand: one each; a function literal three), beyond which it is refused
+//   with "script too deeply nested"; 2.2.4 compiles until its C stack ends (about 1,000 function
+//   literals, 10,000 parentheses or blocks) and crashes past it. A compile whose thread's stack is
+//   too small for that runs on a stack of its own.
 // - A function may use the slots past 256 that a foreach's, catch's or parameter's locals took
 //   without the compiler's check, as 2.2.4 lets it (2.2.4 then runs it on a stack too small).
 // - A Shift-JIS lead byte and the byte after it (from 0x40) stay together in string and character

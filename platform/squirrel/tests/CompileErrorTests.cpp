@@ -1,5 +1,6 @@
 #include "platform/squirrel/tests/ScriptRunner.h"
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -128,5 +129,55 @@ TEST(CompileLimits, AreRefusedWhere224RefusesThem) {
       {"function g() {\n" + Locals(254, "local x = t[\"p\"] }"), "test.nut line = (256) column = (16)" + tooMany},
   };
   for (const auto& c : cases) EXPECT_EQ(RunScript(c.script), c.expected) << c.script.substr(c.script.size() - 40);
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += text;
+  return s;
+}
+
+std::string NestedFunctions(int count) {
+  return "print(typeof " + Repeated("function() { return ", count) + "1" + Repeated(" }", count) + ")";
+}
+
+// 2.2.4 compiles until its own stack runs out (past 1,000 function literals, 10,000 of most other
+// constructs); ours stops at 4,000 levels, a function literal taking three, and says where.
+TEST(CompileLimits, NestingStopsAtFourThousandLevels) {
+  const std::string tooDeep = " : error script too deeply nested\n";
+  const struct {
+    std::string script;
+    std::string expected;
+  } cases[] = {
+      {"print(" + Repeated("(", 3997) + "1" + Repeated(")", 3997) + ")", "1"},
+      {"print(" + Repeated("(", 3998) + "1" + Repeated(")", 3998) + ")", "test.nut line = (1) column = (4005)" + tooDeep},
+      {Repeated("{ ", 3997) + "print(2)" + Repeated(" }", 3997), "2"},
+      {Repeated("{ ", 3998) + "print(2)" + Repeated(" }", 3998), "test.nut line = (1) column = (8003)" + tooDeep},
+      {"print(" + Repeated("!", 3997) + "0)", "true"},
+      {"print(" + Repeated("!", 3998) + "0)", "test.nut line = (1) column = (4005)" + tooDeep},
+      {NestedFunctions(1332), "function"},
+      {NestedFunctions(1333), "test.nut line = (1) column = (26665)" + tooDeep},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunScript(c.script), c.expected) << c.script.substr(0, 40);
+}
+
+// A thread whose stack is too small for the deepest nesting still compiles it (on a stack of the
+// compiler's own), and so do the sanitizers' larger frames.
+TEST(CompileLimits, DeepNestingCompilesOnASmallStack) {
+  struct Result {
+    std::string output;
+  } result;
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* r) -> void* {
+    static_cast<Result*>(r)->output = RunScript(NestedFunctions(1000) + "\nprint(" + Repeated("[", 200) + "4" + Repeated("]", 200) + "[0].len())");
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &result), 0);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  EXPECT_EQ(result.output, "function1");
 }
 }  // namespace
