@@ -115,6 +115,9 @@ void CSetupHelper2::Reset() {
   m_Outcomes.clear();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
+  m_MadeGameFolders = 0;
+  m_MadeGameFoldersText.clear();
+  m_OwnGameFolders.Forget();
   m_Finished = m_Error = m_Held = m_Final = m_Displaced = false;
 }
 
@@ -450,6 +453,12 @@ void CSetupHelper2::_MakeWorkDirectory() {
   std::string name = kWorkDirectoryName;
   for (int n = 1; taken(name); ++n) name = kWorkDirectoryName + std::to_string(n);
   m_WorkDirectory = m_InstallDirectory + "\\" + name;
+  // A game folder nobody made for the copy it makes itself, known by identity as the caller's are.
+  if (m_MadeGameFolders == 0 && !Exists(m_InstallDirectory)) {
+    m_OwnGameFolders.Make(m_InstallDirectory);
+    m_MadeGameFolders = static_cast<uint32_t>(m_OwnGameFolders.Count());
+    m_MadeGameFoldersText = m_OwnGameFolders.Text();
+  }
   _CreateFolder(m_WorkDirectory);
   File::CFileWin32 marker;
   marker.Create(true, m_WorkDirectory + "\\" + kWorkMarkerName);
@@ -457,7 +466,7 @@ void CSetupHelper2::_MakeWorkDirectory() {
 
 // The work folders killed runs left (marked, and not names the update writes) are recovered
 // outside the lock: a large one takes a while, and the user-interface thread keeps polling.
-std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(const std::string& installFolder) {
+std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(const std::string& installFolder, bool keepGameFolder) {
   const std::string folder = InstallFolderForm(installFolder);
   std::vector<std::string> leftovers;
   {
@@ -468,11 +477,20 @@ std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(cons
   // The log names the folder as a person finds it on this system.
   char linuxFolder[4 * MAX_PATH] = {};
   if (!leftovers.empty()) VostToLinuxPath(folder.c_str(), linuxFolder, sizeof linuxFolder);
+  HANDLE spare = nullptr;
+  {
+    Lock lock(&m_Lock);
+    if (keepGameFolder && m_Guard) spare = m_Guard->Folder();
+  }
   std::vector<CCopyJournal::Recovery> recoveries;
   for (const std::string& work : leftovers) {
-    recoveries.push_back(CCopyJournal::Recover(folder, work, [this, &folder] { return _LeadsToHeldFolder(folder); }));
+    std::vector<std::string> removed;
+    recoveries.push_back(CCopyJournal::Recover(folder, work, [this, &folder] { return _LeadsToHeldFolder(folder); }, spare, &removed));
     OutputDebugStringA(CCopyJournal::Describe(recoveries.back()));
     std::fprintf(stderr, " %s/%s\n", linuxFolder, work.substr(folder.size() + 1).c_str());
+    // The folders that first install made, wherever they are now, that went with it.
+    for (const std::string& made : removed)
+      OutputDebugStringA(("中断されたインストールが作成した空のフォルダを削除しました: " + VostReadablePath(made) + "\n").c_str());
   }
   return recoveries;
 }
@@ -502,9 +520,10 @@ bool CSetupHelper2::_InPlace() {
   return _LeadsToHeldFolder(m_InstallDirectory);
 }
 
-void CSetupHelper2::AdoptCreatedFolders(const std::vector<std::string>& folders) {
+void CSetupHelper2::SetMadeGameFolders(uint32_t count, const std::string& text) {
   Lock lock(&m_Lock);
-  m_CreatedDirectories.insert(m_CreatedDirectories.end(), folders.begin(), folders.end());
+  m_MadeGameFolders = count;
+  m_MadeGameFoldersText = text;
 }
 
 // Another run holding the record file is said to be one; otherwise the failure as it always was.
@@ -544,7 +563,10 @@ std::vector<CCopyJournal::Change> CSetupHelper2::_PlannedChanges() {
   const size_t below = installDirectory.size() + 1;
   std::unordered_set<std::string> seenFolders;
   std::vector<CCopyJournal::Change> changes;
-  if (const uint32_t made = _MadeGameFolderLevels()) changes.push_back({CCopyJournal::Change::kGameFolder, made, ""});
+  {
+    Lock lock(&m_Lock);
+    if (m_MadeGameFolders > 0) changes.push_back({CCopyJournal::Change::kGameFolder, m_MadeGameFolders, m_MadeGameFoldersText});
+  }
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string destination = GetInstallPath(entries[i]);
     // A folder seen or there already has every folder above it there, or planned.
@@ -555,15 +577,6 @@ std::vector<CCopyJournal::Change> CSetupHelper2::_PlannedChanges() {
                        static_cast<uint32_t>(i), entries[i]});
   }
   return changes;
-}
-
-// How many folders this run made for the game folder itself (it and those above it that were
-// missing): every folder made so far but the work folder below it.
-uint32_t CSetupHelper2::_MadeGameFolderLevels() {
-  Lock lock(&m_Lock);
-  const std::string below = m_InstallDirectory + "\\";
-  return static_cast<uint32_t>(std::count_if(m_CreatedDirectories.begin(), m_CreatedDirectories.end(),
-                                             [&below](const std::string& made) { return made.compare(0, below.size(), below) != 0; }));
 }
 
 // Whether the copy writes `name` of the game folder, or below it.
@@ -672,6 +685,7 @@ void CSetupHelper2::Rollback() {
   for (const std::string& folder : folders)
     if (_InPlace()) Installer::RemoveDirectoryPath(folder);
   m_CreatedDirectories.clear();
+  if (_InPlace()) m_OwnGameFolders.Remove();
 }
 
 bool CSetupHelper2::Commit() {

@@ -13,6 +13,7 @@
 
 #include "installer/CopyJournal.h"
 #include "installer/InstallRecord.h"
+#include "platform/win32/kernel/MadeFolders.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/InstallLock.h"
 #include "sdk/base/thread/CriticalSection.h"
@@ -71,13 +72,16 @@ class CSetupHelper2 : public Thread::CThread {
   // be asked. A confirmed cancel keeps the hold until the rollback; otherwise `ReleaseHold`.
   bool HoldForQuestion();
   void ReleaseHold();
-  // Folders the caller made for the game folder (parents first) before the copy: they count as
-  // the copy's own, undone with it.
-  void AdoptCreatedFolders(const std::vector<std::string>& folders);
+  // The folders the caller made for the game folder before the copy (`count` of them, named by
+  // VostMadeFolders::Text): the journal names them, so that a recovery of a killed copy takes
+  // them back by their identity. The caller removes them itself when the copy is undone.
+  void SetMadeGameFolders(uint32_t count, const std::string& text);
   // Puts back (or finishes, where it was complete) every copy that a killed run left in
   // `installFolder`, each logged on standard error, and answers what was done with each. Only
-  // while the caller holds the game folder (CInstallLock), which no live run then holds.
-  std::vector<CCopyJournal::Recovery> RecoverInterruptedCopies(const std::string& installFolder);
+  // while the caller holds the game folder (CInstallLock), which no live run then holds. With
+  // `keepGameFolder` the held game folder stays, though a killed first install made it: the
+  // caller installs into it.
+  std::vector<CCopyJournal::Recovery> RecoverInterruptedCopies(const std::string& installFolder, bool keepGameFolder = false);
   // Tests stop the copy at a chosen point: called after each step that changes the disk.
   typedef void (*StepHook)();
   static void SetStepHook(StepHook hook);
@@ -157,7 +161,6 @@ class CSetupHelper2 : public Thread::CThread {
   // The journal of every change the copy is about to make; false when the user cancelled.
   bool _BeginJournal();
   std::vector<CCopyJournal::Change> _PlannedChanges();
-  uint32_t _MadeGameFolderLevels();
   void _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
@@ -200,7 +203,10 @@ class CSetupHelper2 : public Thread::CThread {
   DWORD m_InstallRecordError = 0;  // why the record file could not be opened
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
-  std::vector<std::string> m_CreatedDirectories;  // in creation order
+  std::vector<std::string> m_CreatedDirectories;  // below the game folder, in creation order
+  uint32_t m_MadeGameFolders = 0;                 // made for the game folder, by the caller or the copy
+  std::string m_MadeGameFoldersText;              // and their names by identity, for the journal
+  VostMadeFolders m_OwnGameFolders;               // the game folder the copy made itself, with those above
   CCopyJournal m_Journal;
   bool m_Held = false;   // the user is being asked whether to cancel
   bool m_Final = false;  // the copy's last step has begun: nothing can be held or cancelled

@@ -177,6 +177,11 @@ DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size);
 // fails with ERROR_FILE_INVALID, until this process itself removes or moves that folder.
 // FALSE with ERROR_FILE_NOT_FOUND when `path` leads elsewhere.
 BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path);
+// The path `folder` is held by (VostChangeOnlyThrough) as a full path on drive Z, each name as the
+// disk spelled it then (a name asked for in another case of letters is the disk's): steps by this
+// path go through the held folder whatever stands at the path first asked for. The length as
+// GetFullPathNameA answers it; 0 with ERROR_INVALID_HANDLE for a folder not held.
+DWORD VostHeldFolderPath(HANDLE folder, LPSTR buffer, DWORD size);
 // Tests make the changes below a held folder walk name by name (openat with O_NOFOLLOW, the mount
 // compared at each step) instead of using openat2, as where a sandbox refuses openat2.
 void VostWalkHeldFoldersByName(BOOL walk);

@@ -414,6 +414,13 @@ BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path) {
   return TRUE;
 }
 
+DWORD VostHeldFolderPath(HANDLE folder, LPSTR buffer, DWORD size) {
+  const std::shared_ptr<FileObject> object = FileOf(folder);
+  const std::string linux = object ? HeldPathOf(object->Fd()) : std::string();
+  if (linux.empty()) return Fail(ERROR_INVALID_HANDLE, DWORD(0));
+  return CopyOut(WindowsPathOf(linux), buffer, size);
+}
+
 BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index) {
   std::shared_ptr<FileObject> object = FileOf(file);
   if (!object || !device || !index) return Fail(ERROR_INVALID_HANDLE, FALSE);
