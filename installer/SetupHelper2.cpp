@@ -60,14 +60,27 @@ std::string NearestExistingFolder(std::string path) {
   return path;
 }
 
-// Whether `folder` below the held game folder is still the folder met there before: opened
-// through the held folder, one swapped since for a link, a mount or another folder fails.
-bool IsUnchangedFolder(const std::string& folder) {
-  const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// Whether `path` below the held game folder is still the file or folder written there, by its
+// identity: opened through the held folder, never through a link, one swapped since for a link, a
+// mount, another folder or a file fails (a swapped one with ERROR_FILE_INVALID).
+template <class Identity>
+bool IsStillThere(const std::string& path, const Identity& written) {
+  const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
+  Identity now;
+  const bool same = VostGetFileIdentity(opened, &now.device, &now.index) && now == written;
   CloseHandle(opened);
-  return true;
+  if (!same) SetLastError(ERROR_FILE_INVALID);
+  return same;
+}
+
+// The identity of what is open as `handle`; none when it cannot be told.
+template <class Identity>
+Identity IdentityOf(HANDLE handle) {
+  Identity identity;
+  if (!VostGetFileIdentity(handle, &identity.device, &identity.index)) identity = Identity{};
+  return identity;
 }
 
 // Critical-error boxes stay off while the worker runs.
@@ -113,6 +126,7 @@ void CSetupHelper2::Reset() {
   m_UninstallFiles.Clear();
   m_UninstallDirectories.Clear();
   m_Outcomes.clear();
+  m_FolderIdentities.clear();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
   m_MadeGameFolders = 0;
@@ -395,9 +409,10 @@ CSetupHelper2::Step CSetupHelper2::_CopyContents(EntryCopy& copy, std::vector<ch
 }
 
 CSetupHelper2::Step CSetupHelper2::_PutInPlace(EntryCopy& copy) {
+  copy.identity = IdentityOf<Identity>(copy.destination.m_hFile);
   copy.source.Close();
   copy.destination.Close();
-  if (_Replace(copy.index, copy.temporary, copy.destinationPath)) return Step::kDone;
+  if (_Replace(copy.index, copy.temporary, copy.destinationPath, copy.identity)) return Step::kDone;
   return _Failed(copy, WriteErrorText(copy.destinationPath), "WriteFileError");
 }
 
@@ -416,7 +431,8 @@ CSetupHelper2::Step CSetupHelper2::_Failed(EntryCopy& copy, const std::string& t
 
 // The new file takes the destination's name; an earlier file there first moves into the work
 // folder, under the entry's number.
-bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const std::string& destination) {
+bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const std::string& destination,
+                             const Identity& identity) {
   Lock lock(&m_Lock);
   if (!_InPlace()) return false;
   Outcome& outcome = m_Outcomes[index];
@@ -434,6 +450,15 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
     outcome.kind = Outcome::kCreated;
   }
   if (_InPlace() && MoveFileA(temporary.c_str(), destination.c_str())) {
+    outcome.placed = identity;
+    // The folder as it first received a file: the commit finds it so, or refuses.
+    const std::string folder = Installer::FolderOf(destination);
+    if (!m_FolderIdentities.contains(folder)) {
+      const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      m_FolderIdentities[folder] = opened == INVALID_HANDLE_VALUE ? Identity{} : IdentityOf<Identity>(opened);
+      if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+    }
     StepDone();
     return true;
   }
@@ -615,9 +640,16 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
                      m_InstallDirectory);
 }
 
-bool CSetupHelper2::_InstalledFoldersUnchanged() {
-  for (const std::string& folder : _InstalledFolders())
-    if (!_WriteOrAsk([&folder] { return IsUnchangedFolder(folder); }, folder)) return false;
+bool CSetupHelper2::_InstalledUnchanged() {
+  std::vector<std::pair<std::string, Identity>> written;
+  {
+    Lock lock(&m_Lock);
+    for (const std::string& folder : _InstalledFolders()) written.emplace_back(folder, m_FolderIdentities[folder]);
+    for (size_t i = 0; i < m_Outcomes.size(); ++i)
+      if (m_Outcomes[i].kind != Outcome::kUntouched) written.emplace_back(GetInstallPath(m_CopyList[i]), m_Outcomes[i].placed);
+  }
+  for (const auto& [path, identity] : written)
+    if (!_WriteOrAsk([&path, &identity] { return IsStillThere(path, identity); }, path)) return false;
   return true;
 }
 
@@ -695,10 +727,11 @@ bool CSetupHelper2::Commit() {
     journal = m_WorkDirectory + "\\" + CCopyJournal::kFileName;
   }
   // Once the journal says complete, a recovery finishes the copy instead of undoing it: only
-  // while every folder that received a file is still the one it was written in (none swapped for
-  // a link or another folder since), the record and the list on disk with them.
+  // while every folder that received a file and every file placed is still the one written (none
+  // swapped for a link, a mount, another folder or a file since), the record and the list on disk
+  // with them.
   if (!_InPlace()) return false;
-  if (!_InstalledFoldersUnchanged() || !_WriteOrAsk([this] { return m_Journal.Complete(); }, journal)) {
+  if (!_InstalledUnchanged() || !_WriteOrAsk([this] { return m_Journal.Complete(); }, journal)) {
     Rollback();
     return false;
   }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -113,10 +114,17 @@ class CSetupHelper2 : public Thread::CThread {
   static constexpr const char* kShortcutExtension = ".desktop";
 
  private:
+  // A file or folder as the system knows it, whatever its name: its device and its number there.
+  struct Identity {
+    ULONGLONG device = 0;
+    ULONGLONG index = 0;
+    bool operator==(const Identity&) const = default;
+  };
   // What the copy did to one destination.
   struct Outcome {
     enum Kind { kUntouched, kCreated, kReplaced } kind = kUntouched;
     std::string backup;  // kReplaced: where the earlier file waits
+    Identity placed;     // the new file put there
   };
   enum class Answer { kRetry, kCancel };
   // The steps of one entry's copy; a failed step asks Retry (back to kOpen) or Cancel.
@@ -131,6 +139,7 @@ class CSetupHelper2 : public Thread::CThread {
     File::CFileWin32 source;
     File::CFileWin32 destination;
     uint64_t size = 0;  // the bytes the entry counts for in the progress
+    Identity identity;  // the new content's file
   };
 
   // Paths in the order added, each once.
@@ -156,7 +165,7 @@ class CSetupHelper2 : public Thread::CThread {
   Step _CopyContents(EntryCopy& copy, std::vector<char>& buffer);
   Step _PutInPlace(EntryCopy& copy);
   Step _Failed(EntryCopy& copy, const std::string& text, const char* caption);
-  bool _Replace(size_t index, const std::string& temporary, const std::string& destination);
+  bool _Replace(size_t index, const std::string& temporary, const std::string& destination, const Identity& identity);
   void _MakeWorkDirectory();
   // The journal of every change the copy is about to make; false when the user cancelled.
   bool _BeginJournal();
@@ -177,9 +186,10 @@ class CSetupHelper2 : public Thread::CThread {
   std::string _RecordRefusal();
   std::vector<std::string> _InstalledFolders();
   bool _MakeInstalledFilesDurable();
-  // Every folder that received a file is still the one it was written in (none swapped since for
-  // a link, a mount or another folder); asks Retry or Cancel naming one that is not.
-  bool _InstalledFoldersUnchanged();
+  // Every folder that received a file is still the one it was written in, and every file placed
+  // the one written, by kind and identity (none swapped since for a link, a mount, another folder
+  // or a file); asks Retry or Cancel naming one that is not.
+  bool _InstalledUnchanged();
   // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
   bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();
@@ -202,6 +212,7 @@ class CSetupHelper2 : public Thread::CThread {
   File::CFileWin32 m_InstallRecordFile;
   DWORD m_InstallRecordError = 0;  // why the record file could not be opened
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
+  std::unordered_map<std::string, Identity> m_FolderIdentities;  // each folder that received a file, as first written in
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // below the game folder, in creation order
   uint32_t m_MadeGameFolders = 0;                 // made for the game folder, by the caller or the copy

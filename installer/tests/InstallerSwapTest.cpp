@@ -22,7 +22,7 @@ namespace {
 using namespace VostGameSDK4th;
 namespace fs = std::filesystem;
 
-enum class Swap { kLinkOutside, kOtherFolder, kMountOver };
+enum class Swap { kLinkOutside, kOtherFolder, kMountOver, kPlainFile };
 enum class Phase { kInstall, kUndo };
 
 struct SwapCase {
@@ -33,6 +33,7 @@ constexpr SwapCase kSwaps[] = {
     {Swap::kLinkOutside, "game/sub swapped for a link to a folder outside"},
     {Swap::kOtherFolder, "game/sub swapped for another folder of the user's"},
     {Swap::kMountOver, "a folder outside bind-mounted over game/sub"},
+    {Swap::kPlainFile, "game/sub swapped for a plain file of the user's"},
 };
 
 // The copy's steps: the journal, f1 moved aside, f1, f2 and z.bin placed, the completion mark,
@@ -62,6 +63,7 @@ void SwapSubFolder() {
       if (mount((g_Root + "/outside").c_str(), sub.c_str(), nullptr, MS_BIND, nullptr) != 0)
         ADD_FAILURE() << "bind mount: " << std::strerror(errno);
       break;
+    case Swap::kPlainFile: WriteFile(sub, "the user's file"); break;
   }
   g_Swapped = true;
 }
@@ -102,8 +104,8 @@ class InstallerSwapTest : public vost::test::InstallerFixture {
     umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
     InstallerFixture::TearDown();
   }
-  int RunInstaller() const {
-    const std::vector<std::string> line = {"installer", "f", "Velmora", Win("source"), Win("game"), "velmora", "uninstall", "f", "f"};
+  int RunInstaller(const std::string& game = "game", const std::string& source = "source") const {
+    const std::vector<std::string> line = {"installer", "f", "Velmora", Win(source), Win(game), "velmora", "uninstall", "f", "f"};
     VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
     SetCurrentDirectoryA(Win("run").c_str());
     VostDriveClock(GetTickCount());
@@ -115,8 +117,8 @@ class InstallerSwapTest : public vost::test::InstallerFixture {
   // The game folder as before the run, the outside folder and the install record anew.
   void Restore() const {
     umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
-    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/outside' '" + m_Linux + "/moved' '" + m_Linux +
-                 "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
+    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/GAME' '" + m_Linux + "/outside' '" + m_Linux + "/moved' '" +
+                 m_Linux + "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
     Write("outside/f1.txt", "outside f1");
     Write("outside/keep.txt", "keep");
   }
@@ -148,8 +150,11 @@ TEST_F(InstallerSwapTest, AFolderBelowTheGameFolderSwappedBeforeAnyStepIsNeverFo
         swapped = g_Swapped;
         if (!swapped) break;  // the run ended before this step
         // What was put at game/sub is as it was: the outside folder (through the link or the
-        // mount) or the user's folder.
-        EXPECT_EQ(Snapshot("game/sub"), swap.swap == Swap::kOtherFolder ? Snapshot("users") : outside);
+        // mount), the user's folder or the user's file.
+        if (swap.swap == Swap::kPlainFile)
+          EXPECT_EQ(Read("game/sub"), "the user's file");
+        else
+          EXPECT_EQ(Snapshot("game/sub"), swap.swap == Swap::kOtherFolder ? Snapshot("users") : outside);
         umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
         EXPECT_EQ(Snapshot("outside"), outside);
         // Once the journal says complete the update was whole in the folders it was written in.
@@ -241,6 +246,107 @@ TEST_F(InstallerSwapTest, AFolderMountedOverTheGameFolderIsSaidToHideIt) {
       << text;
   EXPECT_EQ(text.find("にあります。"), std::string::npos) << text;
   EXPECT_EQ(Snapshot("outside"), outside);
+}
+
+// The game folder typed in another case of letters than the disk spells it (`GAME` for `game`):
+// the name is resolved once, when the folder is held. A folder spelled as typed that appears at
+// any check of the run, with a link to a folder outside where the update writes, is never
+// written through: every step goes through the folder held, and the update installs there.
+void MakeTypedSpellingAtChosenCheck() {
+  if (--g_ChecksBeforeSwap != 0) return;
+  fs::create_directory(g_Root + "/GAME");
+  fs::create_directory_symlink(g_Root + "/outside", g_Root + "/GAME/sub");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AGameFolderTypedInAnotherCaseIsHeldByTheDisksSpelling) {
+  Base::File::CInstallLock::SetCheckHook(&MakeTypedSpellingAtChosenCheck);
+  int check = 1;
+  for (bool swapped = true; swapped; ++check) {
+    SCOPED_TRACE(testing::Message() << "GAME made after check " << check);
+    Restore();
+    const std::string outside = Snapshot("outside");
+    g_ChecksBeforeSwap = check;
+    g_Swapped = false;
+    const int status = RunInstaller("GAME");
+    swapped = g_Swapped;
+    EXPECT_EQ(status, Base::Auxiliary::kExitInstalled) << LastBox().first;
+    EXPECT_EQ(Read("game/sub/f1.txt"), "new f1");
+    EXPECT_EQ(Read("game/sub/f2.txt"), "new f2");
+    EXPECT_EQ(Snapshot("outside"), outside);
+    if (swapped) EXPECT_EQ(vost::test::PathsBelow(m_Linux + "/GAME"), std::vector<std::string>{m_Linux + "/GAME/sub"});
+  }
+  EXPECT_GT(check, 10);
+}
+
+// A first install into a/b/game (making all three) whose folder is moved to the user's u1/u2
+// during the copy: the run stops, naming the new place. Installing again there, as it advises,
+// puts the cut-short copy back and removes the folders that install made, a and b, known by
+// identity where they are; the user's u1 and u2 and the folder held stay, and the update
+// installs there. The log says which folders went.
+void MoveTheGameFolderAway() {
+  if (++g_Step != g_SwapAtStep) return;
+  fs::rename(g_Root + "/a/b/game", g_Root + "/u1/u2/game");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AMovedFirstInstallIsPutBackRemovingOnlyTheFoldersItMade) {
+  Restore();
+  fs::create_directories(m_Linux + "/u1/u2");
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&MoveTheGameFolderAway);
+  g_Step = 0;
+  g_SwapAtStep = 2;
+  g_Swapped = false;
+  EXPECT_EQ(RunInstaller("a/b/game"), Base::Auxiliary::kExitFailed);
+  ASSERT_TRUE(g_Swapped);
+  EXPECT_NE(LastBox().first.find("インストールしていたフォルダは「" + m_Linux + "/u1/u2/game」にあります。"), std::string::npos)
+      << LastBox().first;
+  Base::Auxiliary::CSetupHelper2::SetStepHook(nullptr);
+  testing::internal::CaptureStderr();
+  const int status = RunInstaller("u1/u2/game");
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, Base::Auxiliary::kExitInstalled) << LastBox().first;
+  EXPECT_EQ(Read("u1/u2/game/sub/f1.txt"), "new f1");
+  EXPECT_FALSE(ExistsOnDisk("u1/u2/game/~installer-backup"));
+  EXPECT_FALSE(ExistsOnDisk("a"));
+  // Standard error is UTF-8: each folder that went is named on a line of its own.
+  EXPECT_NE(told.find(" " + m_Linux + "/a/b\n"), std::string::npos) << told;
+  EXPECT_NE(told.find(" " + m_Linux + "/a\n"), std::string::npos) << told;
+  EXPECT_EQ(told.find(" " + m_Linux + "/u1"), told.find(" " + m_Linux + "/u1/u2/game/~installer-backup\n")) << told;
+}
+
+// The folders a refused first install made (a, b and the game folder) go again, each in the
+// folder above it as held since it was made: `a` swapped for a link to a decoy of the same
+// shape right after the last check leads nowhere the removal goes. The decoy stays whole; the
+// folders the run made go, but `a` itself, whose name now holds the link.
+void SwapTheFolderAboveForALink() {
+  if (--g_ChecksBeforeSwap != 0) return;
+  fs::rename(g_Root + "/a", g_Root + "/a-away");
+  fs::create_directory_symlink(g_Root + "/decoy", g_Root + "/a");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, TheFoldersMadeAboveTheGameFolderAreRemovedThroughHeldFolders) {
+  // An update the installer refuses once it holds the game folder: it carries a work folder's mark.
+  Write("marked/~installer-backup/~installer-work", "");
+  Base::File::CInstallLock::SetCheckHook(&SwapTheFolderAboveForALink);
+  int check = 1;
+  for (bool swapped = true; swapped; ++check) {
+    SCOPED_TRACE(testing::Message() << "a swapped after check " << check);
+    std::system(("rm -rf '" + m_Linux + "/a' '" + m_Linux + "/a-away' '" + m_Linux + "/decoy'").c_str());
+    fs::create_directories(m_Linux + "/decoy/b/game");
+    const std::string decoy = Snapshot("decoy");
+    g_ChecksBeforeSwap = check;
+    g_Swapped = false;
+    const int status = RunInstaller("a/b/game", "marked");
+    swapped = g_Swapped;
+    EXPECT_EQ(Snapshot("decoy"), decoy);
+    if (!swapped) {
+      EXPECT_EQ(status, Base::Auxiliary::kExitRefused);
+      EXPECT_FALSE(ExistsOnDisk("a"));
+    }
+  }
+  EXPECT_GT(check, 2);
 }
 
 }  // namespace
