@@ -437,6 +437,19 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   return installed ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
+// What standard error says of a run a signal ended: installed, undone, or undone but for the
+// files named, whose old ones wait in the work folder for the next run to put back.
+std::string SignalNotice(ExitStatus status, CSetupHelper2& helper) {
+  const std::string folder = VostReadablePath(InstallFolder());
+  if (status == Base::Auxiliary::kExitInstalled) return "中止の要求を受けましたが、インストールは完了していました: " + folder;
+  const std::vector<std::string> left = helper.NotPutBack();
+  if (left.empty()) return "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: " + folder;
+  std::string notice = "中止の要求を受けたため、インストールを取り消しましたが、次のファイルを元に戻せませんでした:";
+  for (const std::string& path : left) notice += "\n" + VostReadablePath(path);
+  return notice + "\n元のファイルは「" + VostReadablePath(helper.WorkDirectory()) +
+         "」に残してあります。";
+}
+
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
                            const GameFolderHold& hold) {
   // Made only now: the record file it holds open would lock out an elevated second run.
@@ -451,10 +464,7 @@ ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& 
   if (hold.Lock().IsHeld()) helper.GuardInstallFolder(&hold.Lock());
   CSignalStop stop([&helper](DWORD) { return helper.HoldForQuestion(); });
   const ExitStatus status = InstallUnderDialog(instance, files, source, helper, hold);
-  stop.End((status == Base::Auxiliary::kExitInstalled
-                ? "中止の要求を受けましたが、インストールは完了していました: "
-                : "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: ") +
-           VostReadablePath(InstallFolder()));
+  stop.End(SignalNotice(status, helper));
   return status;
 }
 
@@ -578,6 +588,12 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     // A link, a mount or a swapped folder on the way is no matter of rights: no elevation helps.
     if (IsLeadingOutOfTheGameFolder(failure)) {
       ShowError(nullptr, UpdateRefusal{VostReadablePath(testFile), kLeadsOutReason}.Text().c_str());
+      return Base::Auxiliary::kExitRefused;
+    }
+    // Nor is a file put where the update has a folder since the update was checked: it is named
+    // as that check names one.
+    if (const std::string file = FileInTheWay(FolderOf(testFile)); !file.empty()) {
+      ShowError(nullptr, UpdateRefusal{VostReadablePath(file), kFileInTheWayReason}.Text().c_str());
       return Base::Auxiliary::kExitRefused;
     }
     // Without the elevation the installation cannot go on; the user is told why. The elevated

@@ -60,13 +60,14 @@ std::string NearestExistingFolder(std::string path) {
   return path;
 }
 
-// Whether `path` below the held game folder is still the file or folder written there, by its
-// identity: opened through the held folder, never through a link, one swapped since for a link, a
-// mount, another folder or a file fails (a swapped one with ERROR_FILE_INVALID).
+// Whether `path` in the held game folder is still the file or folder written there, by its
+// identity: opened through the held folder (below it never through a link; the game folder
+// itself is the held one whatever leads there), one swapped since for a link, a mount, another
+// folder or a file fails (a swapped one with ERROR_FILE_INVALID).
 template <class Identity>
-bool IsStillThere(const std::string& path, const Identity& written) {
-  const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+bool IsStillThere(const std::string& path, const Identity& written, bool folder) {
+  const DWORD flags = folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_FLAG_OPEN_REPARSE_POINT;
+  const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
   Identity now;
   const bool same = VostGetFileIdentity(opened, &now.device, &now.index) && now == written;
@@ -127,6 +128,8 @@ void CSetupHelper2::Reset() {
   m_UninstallDirectories.Clear();
   m_Outcomes.clear();
   m_FolderIdentities.clear();
+  m_RecordBefore.reset();
+  m_ListBefore.reset();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
   m_MadeGameFolders = 0;
@@ -641,15 +644,20 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
 }
 
 bool CSetupHelper2::_InstalledUnchanged() {
-  std::vector<std::pair<std::string, Identity>> written;
+  struct Written {
+    std::string path;
+    Identity identity;
+    bool folder;
+  };
+  std::vector<Written> written;
   {
     Lock lock(&m_Lock);
-    for (const std::string& folder : _InstalledFolders()) written.emplace_back(folder, m_FolderIdentities[folder]);
+    for (const std::string& folder : _InstalledFolders()) written.push_back({folder, m_FolderIdentities[folder], true});
     for (size_t i = 0; i < m_Outcomes.size(); ++i)
-      if (m_Outcomes[i].kind != Outcome::kUntouched) written.emplace_back(GetInstallPath(m_CopyList[i]), m_Outcomes[i].placed);
+      if (m_Outcomes[i].kind != Outcome::kUntouched) written.push_back({GetInstallPath(m_CopyList[i]), m_Outcomes[i].placed, false});
   }
-  for (const auto& [path, identity] : written)
-    if (!_WriteOrAsk([&path, &identity] { return IsStillThere(path, identity); }, path)) return false;
+  for (const Written& one : written)
+    if (!_WriteOrAsk([&one] { return IsStillThere(one.path, one.identity, one.folder); }, one.path)) return false;
   return true;
 }
 
@@ -689,12 +697,17 @@ bool CSetupHelper2::_UndoOutcomes() {
     if (!_InPlace()) return false;
     Outcome& outcome = m_Outcomes[i];
     const std::string destination = GetInstallPath(m_CopyList[i]);
-    if (outcome.kind != Outcome::kUntouched && DeleteFileA(destination.c_str())) StepDone();
+    bool back = true;
+    if (outcome.kind != Outcome::kUntouched) {
+      back = DeleteFileA(destination.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+      if (back) StepDone();
+    }
     if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
-      const bool back = MoveFileA(outcome.backup.c_str(), destination.c_str()) != FALSE;
+      back = MoveFileA(outcome.backup.c_str(), destination.c_str()) != FALSE;
       if (back) StepDone();
       whole = back && whole;
     }
+    if (!back) m_NotPutBack.push_back(destination);
     outcome = Outcome{};
   }
   return whole;
@@ -705,6 +718,8 @@ void CSetupHelper2::Rollback() {
   Stop();
   Lock lock(&m_Lock);
   m_Held = false;
+  m_NotPutBack.clear();
+  _PutBackRecordFiles();
   // What could not be put back keeps its journal, for the next run's recovery.
   if (_UndoOutcomes()) {
     m_Journal.Discard();
@@ -718,6 +733,16 @@ void CSetupHelper2::Rollback() {
     if (_InPlace()) Installer::RemoveDirectoryPath(folder);
   m_CreatedDirectories.clear();
   if (_InPlace()) m_OwnGameFolders.Remove();
+}
+
+std::vector<std::string> CSetupHelper2::NotPutBack() {
+  Lock lock(&m_Lock);
+  return {m_NotPutBack.rbegin(), m_NotPutBack.rend()};  // in copy order
+}
+
+std::string CSetupHelper2::WorkDirectory() {
+  Lock lock(&m_Lock);
+  return m_WorkDirectory;
 }
 
 bool CSetupHelper2::Commit() {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -55,6 +56,11 @@ class CSetupHelper2 : public Thread::CThread {
   // Stops the copy and undoes it (user-interface thread). A copy that found its game folder
   // displaced is left as it stopped.
   void Rollback();
+  // After a rollback: the files it could not put back as they were (a new one it could not
+  // remove, an old one it could not bring back), empty when the game folder is as it was; the old
+  // files then wait in the work folder, with the journal the next run puts them back by.
+  std::vector<std::string> NotPutBack();
+  std::string WorkDirectory();
   // Once the copy has finished and the record and the uninstall list are written: the journal is
   // marked complete and the replaced files go. Until then a rollback puts everything back. False
   // when the game folder was displaced first (nothing was done then) or the user cancelled a
@@ -193,6 +199,9 @@ class CSetupHelper2 : public Thread::CThread {
   // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
   bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();
+  // The install record and the uninstall list as they were before this run wrote them; false
+  // when one could not be put back.
+  bool _PutBackRecordFiles();
   // False when a replaced file could not be put back.
   bool _UndoOutcomes();
 
@@ -210,8 +219,14 @@ class CSetupHelper2 : public Thread::CThread {
   PathList m_UninstallFiles;
   PathList m_UninstallDirectories;
   File::CFileWin32 m_InstallRecordFile;
+  // What the record file and the uninstall list held before this run wrote them, for an undo.
+  std::optional<std::string> m_RecordBefore;
+  std::optional<std::string> m_ListBefore;
+  DWORD m_ListAttributesBefore = INVALID_FILE_ATTRIBUTES;  // none: there was no list
+  std::string m_ListPath;
   DWORD m_InstallRecordError = 0;  // why the record file could not be opened
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
+  std::vector<std::string> m_NotPutBack;         // what the last rollback could not put back
   std::unordered_map<std::string, Identity> m_FolderIdentities;  // each folder that received a file, as first written in
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // below the game folder, in creation order

@@ -25,7 +25,6 @@ constexpr const char* kLinkInGameFolder = "インストール先にリンクが�
 constexpr const char* kSameNameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
 constexpr const char* kFolderInTheWay = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
 constexpr const char* kNotAFileInTheWay = "インストール先にファイルでもフォルダでもないものがあるため、インストールできません。";
-constexpr const char* kFileInTheWay = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
 constexpr const char* kWorkFolderMark = "インストーラが作業中の印に使う名前のため、インストールできません。";
 constexpr size_t kLongestName = 255;  // bytes of one name on disk
 
@@ -154,7 +153,7 @@ class CUpdateCheck {
       const bool isLast = i + 1 == parts.size(), isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
       if (isLast && isFolder) return _Refuse(VostReadablePath(path), kFolderInTheWay);
       if (isLast && (attributes & FILE_ATTRIBUTE_DEVICE)) return _Refuse(VostReadablePath(path), kNotAFileInTheWay);
-      if (!isLast && !isFolder) return _Refuse(VostReadablePath(path), kFileInTheWay);
+      if (!isLast && !isFolder) return _Refuse(VostReadablePath(path), kFileInTheWayReason);
     }
     return true;
   }
@@ -213,6 +212,8 @@ std::string FileInTheWay(const std::string& installFolder) {
   }
   return GetFileAttributesA(at.c_str()) & FILE_ATTRIBUTE_DIRECTORY ? "" : at;
 }
+
+const char* const kFileInTheWayReason = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
 
 const char* const kPathTooLongReason =
     "インストール先のパスが長すぎるため、インストールできません。\nパスは Shift-JIS で 259 バイトまでです。";

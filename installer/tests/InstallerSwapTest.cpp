@@ -6,12 +6,16 @@
 #include "installer/InstallerProgram.h"
 #include "installer/SetupHelper2.h"
 #include "installer/tests/InstallerFixture.h"
+#include "platform/win32/kernel/DiskPath.h"
+#include "platform/win32/kernel/Text.h"
+#include "platform/win32/tests/HelperProcess.h"
 #include "sdk/base/file/InstallLock.h"
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,6 +78,9 @@ void AtEachStep() {
   if (step == g_SwapAtStep) SwapSubFolder();
 }
 
+// Another application's uninstall list, in the game folder before any run.
+constexpr char kOtherList[] = "#AppName,Other\r\n#UninstallFile\r\nother.txt\r\n##\r\n#UninstallDirectory\r\n##\r\n";
+
 // Whether this process may bind-mount (root, or a sandbox that lets it).
 bool CanBindMount(const std::string& scratch) {
   fs::create_directories(scratch + "/from");
@@ -93,6 +100,7 @@ class InstallerSwapTest : public vost::test::InstallerFixture {
     Write("source/z.bin", std::string(40000, 'z'));
     Write("game/velmora", "game");
     Write("game/sub/f1.txt", "old f1");
+    Write("game/uninstall.ini", kOtherList);
     Write("run/cfg/init.ini", "DialogBitmap none.bmp\n");
     std::system(("cp -a '" + m_Linux + "/game' '" + m_Linux + "/old'").c_str());
     g_Root = m_Linux;
@@ -166,6 +174,9 @@ TEST_F(InstallerSwapTest, AFolderBelowTheGameFolderSwappedBeforeAnyStepIsNeverFo
         }
         // A link or a mount there before the run is refused before any work.
         EXPECT_EQ(status, step == 0 ? Base::Auxiliary::kExitRefused : Base::Auxiliary::kExitFailed);
+        // Nothing of a failed run stays: the uninstall list as it was, no install record.
+        EXPECT_EQ(Read("game/uninstall.ini"), kOtherList);
+        EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
         // The place is named.
         EXPECT_NE(LastBox().first.find(m_Linux + "/game"), std::string::npos) << LastBox().first;
       }
@@ -347,6 +358,84 @@ TEST_F(InstallerSwapTest, TheFoldersMadeAboveTheGameFolderAreRemovedThroughHeldF
     }
   }
   EXPECT_GT(check, 2);
+}
+
+// The undo after a signal, with game/sub swapped for a link to a folder outside once f1 was
+// placed there: nothing outside is touched, and standard error names the file that could not be
+// put back and where its old bytes wait, instead of saying the game folder is as it was.
+constexpr char kSwapSignalVariable[] = "VOST_SWAP_SIGNAL";  // "<root> <output>"
+
+void SwapThenSignalAfterF1() {
+  if (++g_Step != 3) return;  // the journal, f1 moved aside, f1 placed
+  g_Swap = Swap::kLinkOutside;
+  SwapSubFolder();
+  kill(getpid(), SIGTERM);
+}
+
+TEST_IN_OWN_PROCESS(InstallerSwapSignalChild, UndoesAfterASwap) {
+  const char* role = std::getenv(kSwapSignalVariable);
+  ASSERT_NE(role, nullptr) << "started only by its parent test";
+  char root[1024] = {}, output[1024] = {};
+  ASSERT_EQ(std::sscanf(role, "%1023s %1023s", root, output), 2);
+  ASSERT_NE(std::freopen(output, "w", stderr), nullptr);
+  g_Root = root;
+  g_Step = 0;
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&SwapThenSignalAfterF1);
+  const std::vector<std::string> line = {"installer", "f", "Velmora", VostProgramPath(g_Root + "/source"),
+                                         VostProgramPath(g_Root + "/game"), "velmora", "uninstall", "f", "f"};
+  VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
+  SetCurrentDirectoryA(VostProgramPath(g_Root + "/run").c_str());
+  Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  ADD_FAILURE() << "the installer ended without its signal";
+}
+
+TEST_F(InstallerSwapTest, AnUndoThatCannotPutAFileBackSaysSoAndWhereTheOldOneIs) {
+  Restore();
+  const std::string outside = Snapshot("outside");
+  const std::string output = m_Linux + "/stderr.txt";
+  HANDLE child = vost::test::StartChildTest({.test = "InstallerSwapSignalChild.UndoesAfterASwap",
+                                             .environment = {{kSwapSignalVariable, m_Linux + " " + output}}});
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(vost::test::ExitCodeOf(child), DWORD(128 + SIGTERM));
+  EXPECT_EQ(Snapshot("outside"), outside);
+  EXPECT_EQ(Read("game/~installer-backup/0"), "old f1");
+  const std::string told = Read("stderr.txt");
+  EXPECT_EQ(told.find(vost::kernel::Cp932ToUtf8OrRaw("インストール先は元のままです")), std::string::npos) << told;
+  const std::string notice = vost::kernel::Cp932ToUtf8OrRaw("次のファイルを元に戻せませんでした:") + "\n" + m_Linux + "/game/sub/f1.txt\n" +
+                             vost::kernel::Cp932ToUtf8OrRaw("元のファイルは「") + m_Linux + "/game/~installer-backup" +
+                             vost::kernel::Cp932ToUtf8OrRaw("」に残してあります。");
+  EXPECT_NE(told.find(notice), std::string::npos) << told;
+}
+
+// A plain file put where the update has a folder at any check before the copy (the last of
+// them just before the write test) is named as the file in the way, never taken for a game
+// folder the installer may not write.
+void PutAFileWhereSubGoesAtChosenCheck() {
+  if (--g_ChecksBeforeSwap != 0) return;
+  fs::rename(g_Root + "/game/sub", g_Root + "/game/sub-away");
+  WriteFile(g_Root + "/game/sub", "the user's file");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AFileWhereAFolderGoesIsNamedAtTheWriteTestToo) {
+  // An update of one file: the write test tries that one.
+  Write("one/sub/f1.txt", "new f1");
+  Base::File::CInstallLock::SetCheckHook(&PutAFileWhereSubGoesAtChosenCheck);
+  int refusals = 0;
+  for (int check = 1;; ++check) {
+    SCOPED_TRACE(testing::Message() << "a file put at game/sub after check " << check);
+    Restore();
+    g_ChecksBeforeSwap = check;
+    g_Swapped = false;
+    const int status = RunInstaller("game", "one");
+    if (!g_Swapped || status != Base::Auxiliary::kExitRefused) break;  // the copy had begun
+    ++refusals;
+    EXPECT_NE(LastBox().first.find(m_Linux + "/game/sub\n" + "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。"),
+              std::string::npos)
+        << LastBox().first;
+    EXPECT_EQ(Read("game/sub"), "the user's file");
+  }
+  EXPECT_GE(refusals, 2);
 }
 
 }  // namespace
