@@ -438,4 +438,46 @@ TEST_F(InstallerSwapTest, AFileWhereAFolderGoesIsNamedAtTheWriteTestToo) {
   EXPECT_GE(refusals, 2);
 }
 
+// game/sub swapped right after any check of the game folder's place, the last ones those of the
+// record, the list and the commit: a plain file is caught as a link or a mount is (the commit
+// knows each folder and file it wrote by kind and identity), and a run that fails leaves nothing
+// of itself, no install record and the uninstall list as it was.
+void SwapSubAtChosenCheck() {
+  if (--g_ChecksBeforeSwap == 0) SwapSubFolder();
+}
+
+TEST_F(InstallerSwapTest, ASubfolderSwappedAfterAnyCheckIsCaughtWhateverTakesItsPlace) {
+  const bool canMount = CanBindMount(m_Linux + "/mount-check");
+  Base::File::CInstallLock::SetCheckHook(&SwapSubAtChosenCheck);
+  int check = 1;
+  for (bool swapped = true; swapped; ++check) {
+    std::vector<int> statuses;
+    for (const SwapCase& swap : kSwaps) {
+      // Another folder put there early is the game's own folder: the update goes into it.
+      if (swap.swap == Swap::kOtherFolder || (swap.swap == Swap::kMountOver && !canMount)) continue;
+      SCOPED_TRACE(testing::Message() << swap.what << " after check " << check);
+      Restore();
+      const std::string outside = Snapshot("outside");
+      g_Swap = swap.swap;
+      g_ChecksBeforeSwap = check;
+      g_Swapped = false;
+      const int status = RunInstaller();
+      swapped = g_Swapped;
+      umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
+      if (!swapped) break;
+      statuses.push_back(status);
+      EXPECT_EQ(Snapshot("outside"), outside);
+      if (status == Base::Auxiliary::kExitInstalled) {
+        EXPECT_EQ(Read("game/sub-away/f2.txt"), "new f2");
+        continue;
+      }
+      EXPECT_EQ(Read("game/uninstall.ini"), kOtherList);
+      EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+    }
+    SCOPED_TRACE(testing::Message() << "after check " << check);
+    if (!statuses.empty()) EXPECT_EQ(std::count(statuses.begin(), statuses.end(), statuses[0]), std::ssize(statuses));
+  }
+  EXPECT_GT(check, 10);
+}
+
 }  // namespace
