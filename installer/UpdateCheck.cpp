@@ -2,6 +2,7 @@
 
 #include "installer/InstallerUtil.h"
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/DiskPath.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/InstallerWorkFolder.h"
 #include "sdk/base/file/FindFile.h"
@@ -34,20 +35,11 @@ bool HoldsControlCharacter(const std::string& name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-// The bytes the last name of `path` takes on disk: its name there when it exists, else the
-// UTF-8 form it will be written in.
+// The bytes the last name of `path` takes on disk: the name the program's path crosses to,
+// whether it is there yet or not.
 size_t NameBytesOnDisk(const std::string& path) {
-  char linux[4 * MAX_PATH] = {};
-  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && VostToLinuxPath(path.c_str(), linux, sizeof linux)) {
-    const std::string onDisk = linux;
-    return onDisk.size() - onDisk.rfind('/') - 1;
-  }
-  std::string folder, name;
-  SplitDirectoryAndName(path, folder, name);
-  const int wide = MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring characters(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), characters.data(), wide);
-  return static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, nullptr, 0, nullptr, nullptr));
+  const std::string onDisk = VostDiskPath(path);
+  return onDisk.size() - onDisk.rfind('/') - 1;
 }
 
 // Whether `relative` is the mark of an installer's work folder at the top of the game folder,
