@@ -425,6 +425,7 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   const std::string failure = helper.IsInPlace() ? FinishInstallation(helper, hidden) : "";
   if (!failure.empty()) helper.Rollback();
   const bool installed = failure.empty() && !helper.IsDisplaced() && helper.Commit();
+  if (!installed) helper.PutBackRecordFiles();
   Sleep(kFinishPause);
   DestroyWindow(p.dialog);
   if (helper.IsDisplaced())

@@ -719,7 +719,7 @@ void CSetupHelper2::Rollback() {
   Lock lock(&m_Lock);
   m_Held = false;
   m_NotPutBack.clear();
-  _PutBackRecordFiles();
+  PutBackRecordFiles();
   // What could not be put back keeps its journal, for the next run's recovery.
   if (_UndoOutcomes()) {
     m_Journal.Discard();

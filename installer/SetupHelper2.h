@@ -60,6 +60,10 @@ class CSetupHelper2 : public Thread::CThread {
   // remove, an old one it could not bring back), empty when the game folder is as it was; the old
   // files then wait in the work folder, with the journal the next run puts them back by.
   std::vector<std::string> NotPutBack();
+  // The install record and the uninstall list as they were before this run wrote them (the list
+  // only while the game folder is in place); false when one could not be put back. The rollback
+  // does it; a run that stops displaced, whose folders are left alone, puts its record back so.
+  bool PutBackRecordFiles();
   std::string WorkDirectory();
   // Once the copy has finished and the record and the uninstall list are written: the journal is
   // marked complete and the replaced files go. Until then a rollback puts everything back. False
@@ -199,9 +203,7 @@ class CSetupHelper2 : public Thread::CThread {
   // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
   bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();
-  // The install record and the uninstall list as they were before this run wrote them; false
-  // when one could not be put back.
-  bool _PutBackRecordFiles();
+
   // False when a replaced file could not be put back.
   bool _UndoOutcomes();
 

@@ -324,7 +324,7 @@ void CSetupHelper2::AddProgramsFolderToUninstall(const std::string& relativeFold
 
 // A failed run leaves nothing of itself: the record as it was (an empty one then goes as the
 // file closes), the list as it was or none, each only while the game folder is in place.
-bool CSetupHelper2::_PutBackRecordFiles() {
+bool CSetupHelper2::PutBackRecordFiles() {
   Lock lock(&m_Lock);
   bool whole = true;
   if (m_RecordBefore && m_InstallRecordFile.IsOpen()) {

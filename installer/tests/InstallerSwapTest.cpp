@@ -220,6 +220,8 @@ TEST_F(InstallerSwapTest, AGameFolderSwappedBetweenACheckAndItsStepIsNeverTouche
     EXPECT_EQ(status, Base::Auxiliary::kExitFailed);
     EXPECT_NE(LastBox().first.find("インストールしていたフォルダは「" + m_Linux + "/moved」にあります。"), std::string::npos)
         << LastBox().first;
+    // The failed run's record went with it: no game is taken as installed.
+    EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
   }
   // Every step is checked after it too: only a swap after the last check, when every step was
   // done, ends installed (in the folder held, now elsewhere).
