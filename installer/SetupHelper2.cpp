@@ -60,20 +60,29 @@ std::string NearestExistingFolder(std::string path) {
   return path;
 }
 
-// Whether `path` in the held game folder is still the file or folder written there, by its
-// identity: opened through the held folder (below it never through a link; the game folder
-// itself is the held one whatever leads there), one swapped since for a link, a mount, another
-// folder or a file fails (a swapped one with ERROR_FILE_INVALID).
+// The folder `folder` in the held game folder, opened through the held folder (below it never
+// through a link; the game folder itself is the held one whatever leads there) when it is still
+// the one written in, by its identity; null otherwise (a swapped one with ERROR_FILE_INVALID).
 template <class Identity>
-bool IsStillThere(const std::string& path, const Identity& written, bool folder) {
-  const DWORD flags = folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_FLAG_OPEN_REPARSE_POINT;
-  const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return false;
+HANDLE OpenIfStillThere(const std::string& folder, const Identity& written) {
+  const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return nullptr;
   Identity now;
-  const bool same = VostGetFileIdentity(opened, &now.device, &now.index) && now == written;
+  if (VostGetFileIdentity(opened, &now.device, &now.index) && now == written) return opened;
   CloseHandle(opened);
-  if (!same) SetLastError(ERROR_FILE_INVALID);
-  return same;
+  SetLastError(ERROR_FILE_INVALID);
+  return nullptr;
+}
+
+// Whether `path`, a file in the open folder `folder`, is still the plain file written there.
+template <class Identity>
+bool IsStillIn(HANDLE folder, const std::string& path, const Identity& written) {
+  Identity now;
+  if (!VostGetFileIdentityIn(folder, path.c_str(), &now.device, &now.index)) return false;
+  if (now == written) return true;
+  SetLastError(ERROR_FILE_INVALID);
+  return false;
 }
 
 // The identity of what is open as `handle`; none when it cannot be told.
@@ -644,20 +653,27 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
 }
 
 bool CSetupHelper2::_InstalledUnchanged() {
-  struct Written {
-    std::string path;
-    Identity identity;
-    bool folder;
-  };
-  std::vector<Written> written;
+  // Each folder opened once, each of its files looked up in it.
+  std::vector<std::pair<std::string, Identity>> folders;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, Identity>>> files;
   {
     Lock lock(&m_Lock);
-    for (const std::string& folder : _InstalledFolders()) written.push_back({folder, m_FolderIdentities[folder], true});
+    for (const std::string& folder : _InstalledFolders()) folders.emplace_back(folder, m_FolderIdentities[folder]);
     for (size_t i = 0; i < m_Outcomes.size(); ++i)
-      if (m_Outcomes[i].kind != Outcome::kUntouched) written.push_back({GetInstallPath(m_CopyList[i]), m_Outcomes[i].placed, false});
+      if (m_Outcomes[i].kind != Outcome::kUntouched) {
+        const std::string path = GetInstallPath(m_CopyList[i]);
+        files[Installer::FolderOf(path)].emplace_back(path, m_Outcomes[i].placed);
+      }
   }
-  for (const Written& one : written)
-    if (!_WriteOrAsk([&one] { return IsStillThere(one.path, one.identity, one.folder); }, one.path)) return false;
+  for (const auto& [folder, identity] : folders) {
+    HANDLE opened = nullptr;
+    if (!_WriteOrAsk([&] { return (opened = OpenIfStillThere(folder, identity)) != nullptr; }, folder)) return false;
+    bool whole = true;
+    for (const auto& [path, placed] : files[folder])
+      if (!(whole = _WriteOrAsk([&, opened] { return IsStillIn(opened, path, placed); }, path))) break;
+    CloseHandle(opened);
+    if (!whole) return false;
+  }
   return true;
 }
 
