@@ -3,6 +3,7 @@
 #include "installer/InstallerUtil.h"
 #include "installer/UpdateCheck.h"
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/MadeFolders.h"
 #include "sdk/base/util/PathUtil.h"
 
 #include <algorithm>
@@ -110,17 +111,15 @@ CCopyJournal::Recovery RollBack(const std::string& installFolder, const std::str
   return whole ? CCopyJournal::Recovery::kRolledBack : CCopyJournal::Recovery::kKept;
 }
 
-// The folders a first install made for the game folder, from the game folder up, each only when
-// it is empty: what anyone else put there keeps it.
-void RemoveMadeGameFolders(std::string folder, const std::vector<CCopyJournal::Change>& changes) {
+// The folders a first install made for the game folder (it and the missing ones above it), by
+// their identity wherever the game folder is now, each only when it is empty: what anyone else
+// put there keeps it. A journal of an older installer, which counted them, removes none.
+std::vector<std::string> RemoveMadeGameFolders(const std::vector<CCopyJournal::Change>& changes, HANDLE spare) {
   const auto made = std::find_if(changes.begin(), changes.end(),
                                  [](const CCopyJournal::Change& change) { return change.kind == CCopyJournal::Change::kGameFolder; });
-  for (uint32_t level = 0; made != changes.end() && level < made->entry; ++level) {
-    if (!Installer::RemoveDirectoryPath(folder)) return;
-    const std::string parent = GetParentDirectory(folder);
-    if (parent == folder) return;
-    folder = parent;
-  }
+  VostMadeFolders folders;
+  if (made == changes.end() || !folders.FromText(made->relative)) return {};
+  return folders.Remove(spare);
 }
 
 }  // namespace
@@ -156,7 +155,8 @@ void CCopyJournal::Discard() {
 }
 
 CCopyJournal::Recovery CCopyJournal::Recover(const std::string& installFolder, const std::string& workFolder,
-                                             const std::function<bool()>& inPlace) {
+                                             const std::function<bool()>& inPlace, HANDLE spare,
+                                             std::vector<std::string>* removed) {
   if (!inPlace()) return Recovery::kDisplaced;
   std::vector<Change> changes;
   bool complete = false;
@@ -180,7 +180,10 @@ CCopyJournal::Recovery CCopyJournal::Recover(const std::string& installFolder, c
   }
   if (!inPlace()) return Recovery::kDisplaced;
   if (!Installer::DeleteTree(workFolder)) return Recovery::kKept;
-  if (recovery == Recovery::kRolledBack && inPlace()) RemoveMadeGameFolders(installFolder, changes);
+  if (recovery == Recovery::kRolledBack && inPlace()) {
+    const std::vector<std::string> gone = RemoveMadeGameFolders(changes, spare);
+    if (removed) removed->insert(removed->end(), gone.begin(), gone.end());
+  }
   return recovery;
 }
 

@@ -18,7 +18,8 @@ class CCopyJournal {
   // One change, by its name relative to the game folder. A replaced destination waits in the
   // work folder under the number of its copy-list entry. A first install that made the game
   // folder itself says so in one kGameFolder change: `entry` counts the folders it made, the
-  // game folder and those above it that were missing.
+  // game folder and those above it that were missing, and `relative` names them by identity
+  // (VostMadeFolders::Text).
   struct Change {
     enum Kind : char { kFolder = 'D', kReplaced = 'R', kCreated = 'C', kGameFolder = 'G' } kind;
     uint32_t entry = 0;
@@ -44,11 +45,15 @@ class CCopyJournal {
 
   // Uses the journal in `workFolder` (a work folder below `installFolder`) to roll the game
   // folder back, or to finish the copy when it was marked complete; the work folder goes unless
-  // kept. A rolled-back first install takes the game folder it made with it, when nothing else
-  // is in it. `inPlace` is asked before each change whether the game folder's path still leads to
-  // the folder the caller holds; once it does not, the recovery stops there.
+  // kept. A rolled-back first install takes the folders it made with it (the game folder and the
+  // missing ones above it), known by their identity wherever the game folder is now, each only
+  // when it is empty, but the open folder `spare` (the game folder a run is about to install
+  // into); `removed` receives the paths of those that went. `inPlace` is asked before each change
+  // whether the game folder's path still leads to the folder the caller holds; once it does not,
+  // the recovery stops there.
   static Recovery Recover(const std::string& installFolder, const std::string& workFolder,
-                          const std::function<bool()>& inPlace);
+                          const std::function<bool()>& inPlace, HANDLE spare = nullptr,
+                          std::vector<std::string>* removed = nullptr);
   // What the log says of a recovery, before the work folder's path.
   static const char* Describe(Recovery recovery);
 

@@ -6,6 +6,7 @@
 #include "installer/SetupHelper2.h"
 #include "installer/SignalStop.h"
 #include "installer/UpdateCheck.h"
+#include "platform/win32/kernel/MadeFolders.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/CommandLine.h"
@@ -71,9 +72,14 @@ std::string NameOf(const std::string& path) {
   return name;
 }
 
+std::string g_HeldInstallFolder;  // the game folder as the disk spells it, once it is held
+
 // The game folder of argument 4 as a full path with backslashes, without one at its end: the
 // record, the uninstall list and every path below it are written one way, however it was typed.
+// Once the folder is held, its names are the disk's, resolved then: a folder that appears later
+// at the path as typed (another case of letters) is never taken for it.
 std::string InstallFolder() {
+  if (!g_HeldInstallFolder.empty()) return g_HeldInstallFolder;
   return WithoutTrailingSeparator(CollapseBackslashes(GetFullPath(Argument(4))));
 }
 
@@ -98,21 +104,27 @@ std::string HeldFolderWhereabouts(const std::string& now, bool hidden) {
 
 // The game folder, held for the whole run so that no other installation works on it meanwhile
 // (made first when missing: a first installation holds it too). Folders made for it go again
-// unless the update was installed, and only while its path still leads to the folder held.
+// unless the update was installed, and only while its path still leads to the folder held: each
+// in the folder above it, held since it was made, and only while it is the folder made.
 class GameFolderHold {
  public:
   ~GameFolderHold() {
-    if (!m_Installed && (!m_Lock.IsHeld() || LeadsHere()))
-      for (auto folder = m_Made.rbegin(); folder != m_Made.rend(); ++folder) RemoveDirectoryPath(*folder);
+    if (!m_Installed && (!m_Lock.IsHeld() || LeadsHere())) m_Made.Remove();
+    g_HeldInstallFolder.clear();
   }
   Base::File::CInstallLock::Result Take(const std::string& folder) {
-    m_Made = CreateMissingFolders(folder);
-    return m_Lock.Take(folder);
+    m_Made.Make(folder);
+    const Base::File::CInstallLock::Result result = m_Lock.Take(folder);
+    g_HeldInstallFolder = m_Lock.HeldByPath();
+    return result;
   }
   // Before this run waits for an elevated one, which takes the folder itself.
-  void Release() { m_Lock.Release(); }
+  void Release() {
+    m_Lock.Release();
+    g_HeldInstallFolder.clear();
+  }
   void Installed() { m_Installed = true; }
-  const std::vector<std::string>& Made() const { return m_Made; }
+  const VostMadeFolders& Made() const { return m_Made; }
   const Base::File::CInstallLock& Lock() const { return m_Lock; }
   // Whether the game folder's path still leads to the folder held.
   bool LeadsHere() const { return m_Lock.LeadsToHeldFolder(InstallFolder()); }
@@ -129,7 +141,7 @@ class GameFolderHold {
 
  private:
   Base::File::CInstallLock m_Lock;
-  std::vector<std::string> m_Made;  // parents first
+  VostMadeFolders m_Made;
   bool m_Installed = false;
 };
 
@@ -176,7 +188,9 @@ constexpr char kLeadsOutReason[] =
 void RecoverInterruptedCopies(const GameFolderHold& hold) {
   CSetupHelper2 helper;
   if (hold.Lock().IsHeld()) helper.GuardInstallFolder(&hold.Lock());
-  helper.RecoverInterruptedCopies(InstallFolder());
+  // The folder held is the one this run installs into: a killed first install that made it
+  // leaves it to this run.
+  helper.RecoverInterruptedCopies(InstallFolder(), true);
 }
 
 // The mount point of the disc (CD, DVD: ISO 9660 or UDF) `folder` lies on; empty when none.
@@ -411,6 +425,7 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   const std::string failure = helper.IsInPlace() ? FinishInstallation(helper, hidden) : "";
   if (!failure.empty()) helper.Rollback();
   const bool installed = failure.empty() && !helper.IsDisplaced() && helper.Commit();
+  if (!installed) helper.PutBackRecordFiles();
   Sleep(kFinishPause);
   DestroyWindow(p.dialog);
   if (helper.IsDisplaced())
@@ -423,6 +438,19 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   return installed ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
+// What standard error says of a run a signal ended: installed, undone, or undone but for the
+// files named, whose old ones wait in the work folder for the next run to put back.
+std::string SignalNotice(ExitStatus status, CSetupHelper2& helper) {
+  const std::string folder = VostReadablePath(InstallFolder());
+  if (status == Base::Auxiliary::kExitInstalled) return "中止の要求を受けましたが、インストールは完了していました: " + folder;
+  const std::vector<std::string> left = helper.NotPutBack();
+  if (left.empty()) return "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: " + folder;
+  std::string notice = "中止の要求を受けたため、インストールを取り消しましたが、次のファイルを元に戻せませんでした:";
+  for (const std::string& path : left) notice += "\n" + VostReadablePath(path);
+  return notice + "\n元のファイルは「" + VostReadablePath(helper.WorkDirectory()) +
+         "」に残してあります。";
+}
+
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
                            const GameFolderHold& hold) {
   // Made only now: the record file it holds open would lock out an elevated second run.
@@ -433,14 +461,11 @@ ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& 
     ShowError(nullptr, problem.c_str());
     return Base::Auxiliary::kExitRefused;
   }
-  helper.AdoptCreatedFolders(hold.Made());
+  if (hold.Made().Count() > 0) helper.SetMadeGameFolders(static_cast<uint32_t>(hold.Made().Count()), hold.Made().Text());
   if (hold.Lock().IsHeld()) helper.GuardInstallFolder(&hold.Lock());
   CSignalStop stop([&helper](DWORD) { return helper.HoldForQuestion(); });
   const ExitStatus status = InstallUnderDialog(instance, files, source, helper, hold);
-  stop.End((status == Base::Auxiliary::kExitInstalled
-                ? "中止の要求を受けましたが、インストールは完了していました: "
-                : "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: ") +
-           VostReadablePath(InstallFolder()));
+  stop.End(SignalNotice(status, helper));
   return status;
 }
 
@@ -564,6 +589,12 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     // A link, a mount or a swapped folder on the way is no matter of rights: no elevation helps.
     if (IsLeadingOutOfTheGameFolder(failure)) {
       ShowError(nullptr, UpdateRefusal{VostReadablePath(testFile), kLeadsOutReason}.Text().c_str());
+      return Base::Auxiliary::kExitRefused;
+    }
+    // Nor is a file put where the update has a folder since the update was checked: it is named
+    // as that check names one.
+    if (const std::string file = FileInTheWay(FolderOf(testFile)); !file.empty()) {
+      ShowError(nullptr, UpdateRefusal{VostReadablePath(file), kFileInTheWayReason}.Text().c_str());
       return Base::Auxiliary::kExitRefused;
     }
     // Without the elevation the installation cannot go on; the user is told why. The elevated

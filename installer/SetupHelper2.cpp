@@ -60,14 +60,37 @@ std::string NearestExistingFolder(std::string path) {
   return path;
 }
 
-// Whether `folder` below the held game folder is still the folder met there before: opened
-// through the held folder, one swapped since for a link, a mount or another folder fails.
-bool IsUnchangedFolder(const std::string& folder) {
+// The folder `folder` in the held game folder, opened through the held folder (below it never
+// through a link; the game folder itself is the held one whatever leads there) when it is still
+// the one written in, by its identity; null otherwise (a swapped one with ERROR_FILE_INVALID).
+template <class Identity>
+HANDLE OpenIfStillThere(const std::string& folder, const Identity& written) {
   const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return false;
+  if (opened == INVALID_HANDLE_VALUE) return nullptr;
+  Identity now;
+  if (VostGetFileIdentity(opened, &now.device, &now.index) && now == written) return opened;
   CloseHandle(opened);
-  return true;
+  SetLastError(ERROR_FILE_INVALID);
+  return nullptr;
+}
+
+// Whether `path`, a file in the open folder `folder`, is still the plain file written there.
+template <class Identity>
+bool IsStillIn(HANDLE folder, const std::string& path, const Identity& written) {
+  Identity now;
+  if (!VostGetFileIdentityIn(folder, path.c_str(), &now.device, &now.index)) return false;
+  if (now == written) return true;
+  SetLastError(ERROR_FILE_INVALID);
+  return false;
+}
+
+// The identity of what is open as `handle`; none when it cannot be told.
+template <class Identity>
+Identity IdentityOf(HANDLE handle) {
+  Identity identity;
+  if (!VostGetFileIdentity(handle, &identity.device, &identity.index)) identity = Identity{};
+  return identity;
 }
 
 // Critical-error boxes stay off while the worker runs.
@@ -113,8 +136,14 @@ void CSetupHelper2::Reset() {
   m_UninstallFiles.Clear();
   m_UninstallDirectories.Clear();
   m_Outcomes.clear();
+  m_FolderIdentities.clear();
+  m_RecordBefore.reset();
+  m_ListBefore.reset();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
+  m_MadeGameFolders = 0;
+  m_MadeGameFoldersText.clear();
+  m_OwnGameFolders.Forget();
   m_Finished = m_Error = m_Held = m_Final = m_Displaced = false;
 }
 
@@ -392,9 +421,10 @@ CSetupHelper2::Step CSetupHelper2::_CopyContents(EntryCopy& copy, std::vector<ch
 }
 
 CSetupHelper2::Step CSetupHelper2::_PutInPlace(EntryCopy& copy) {
+  copy.identity = IdentityOf<Identity>(copy.destination.m_hFile);
   copy.source.Close();
   copy.destination.Close();
-  if (_Replace(copy.index, copy.temporary, copy.destinationPath)) return Step::kDone;
+  if (_Replace(copy.index, copy.temporary, copy.destinationPath, copy.identity)) return Step::kDone;
   return _Failed(copy, WriteErrorText(copy.destinationPath), "WriteFileError");
 }
 
@@ -413,7 +443,8 @@ CSetupHelper2::Step CSetupHelper2::_Failed(EntryCopy& copy, const std::string& t
 
 // The new file takes the destination's name; an earlier file there first moves into the work
 // folder, under the entry's number.
-bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const std::string& destination) {
+bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const std::string& destination,
+                             const Identity& identity) {
   Lock lock(&m_Lock);
   if (!_InPlace()) return false;
   Outcome& outcome = m_Outcomes[index];
@@ -431,6 +462,15 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
     outcome.kind = Outcome::kCreated;
   }
   if (_InPlace() && MoveFileA(temporary.c_str(), destination.c_str())) {
+    outcome.placed = identity;
+    // The folder as it first received a file: the commit finds it so, or refuses.
+    const std::string folder = Installer::FolderOf(destination);
+    if (!m_FolderIdentities.contains(folder)) {
+      const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      m_FolderIdentities[folder] = opened == INVALID_HANDLE_VALUE ? Identity{} : IdentityOf<Identity>(opened);
+      if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+    }
     StepDone();
     return true;
   }
@@ -450,6 +490,12 @@ void CSetupHelper2::_MakeWorkDirectory() {
   std::string name = kWorkDirectoryName;
   for (int n = 1; taken(name); ++n) name = kWorkDirectoryName + std::to_string(n);
   m_WorkDirectory = m_InstallDirectory + "\\" + name;
+  // A game folder nobody made for the copy it makes itself, known by identity as the caller's are.
+  if (m_MadeGameFolders == 0 && !Exists(m_InstallDirectory)) {
+    m_OwnGameFolders.Make(m_InstallDirectory);
+    m_MadeGameFolders = static_cast<uint32_t>(m_OwnGameFolders.Count());
+    m_MadeGameFoldersText = m_OwnGameFolders.Text();
+  }
   _CreateFolder(m_WorkDirectory);
   File::CFileWin32 marker;
   marker.Create(true, m_WorkDirectory + "\\" + kWorkMarkerName);
@@ -457,7 +503,7 @@ void CSetupHelper2::_MakeWorkDirectory() {
 
 // The work folders killed runs left (marked, and not names the update writes) are recovered
 // outside the lock: a large one takes a while, and the user-interface thread keeps polling.
-std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(const std::string& installFolder) {
+std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(const std::string& installFolder, bool keepGameFolder) {
   const std::string folder = InstallFolderForm(installFolder);
   std::vector<std::string> leftovers;
   {
@@ -468,11 +514,20 @@ std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(cons
   // The log names the folder as a person finds it on this system.
   char linuxFolder[4 * MAX_PATH] = {};
   if (!leftovers.empty()) VostToLinuxPath(folder.c_str(), linuxFolder, sizeof linuxFolder);
+  HANDLE spare = nullptr;
+  {
+    Lock lock(&m_Lock);
+    if (keepGameFolder && m_Guard) spare = m_Guard->Folder();
+  }
   std::vector<CCopyJournal::Recovery> recoveries;
   for (const std::string& work : leftovers) {
-    recoveries.push_back(CCopyJournal::Recover(folder, work, [this, &folder] { return _LeadsToHeldFolder(folder); }));
+    std::vector<std::string> removed;
+    recoveries.push_back(CCopyJournal::Recover(folder, work, [this, &folder] { return _LeadsToHeldFolder(folder); }, spare, &removed));
     OutputDebugStringA(CCopyJournal::Describe(recoveries.back()));
     std::fprintf(stderr, " %s/%s\n", linuxFolder, work.substr(folder.size() + 1).c_str());
+    // The folders that first install made, wherever they are now, that went with it.
+    for (const std::string& made : removed)
+      OutputDebugStringA(("中断されたインストールが作成した空のフォルダを削除しました: " + VostReadablePath(made) + "\n").c_str());
   }
   return recoveries;
 }
@@ -502,9 +557,10 @@ bool CSetupHelper2::_InPlace() {
   return _LeadsToHeldFolder(m_InstallDirectory);
 }
 
-void CSetupHelper2::AdoptCreatedFolders(const std::vector<std::string>& folders) {
+void CSetupHelper2::SetMadeGameFolders(uint32_t count, const std::string& text) {
   Lock lock(&m_Lock);
-  m_CreatedDirectories.insert(m_CreatedDirectories.end(), folders.begin(), folders.end());
+  m_MadeGameFolders = count;
+  m_MadeGameFoldersText = text;
 }
 
 // Another run holding the record file is said to be one; otherwise the failure as it always was.
@@ -544,7 +600,10 @@ std::vector<CCopyJournal::Change> CSetupHelper2::_PlannedChanges() {
   const size_t below = installDirectory.size() + 1;
   std::unordered_set<std::string> seenFolders;
   std::vector<CCopyJournal::Change> changes;
-  if (const uint32_t made = _MadeGameFolderLevels()) changes.push_back({CCopyJournal::Change::kGameFolder, made, ""});
+  {
+    Lock lock(&m_Lock);
+    if (m_MadeGameFolders > 0) changes.push_back({CCopyJournal::Change::kGameFolder, m_MadeGameFolders, m_MadeGameFoldersText});
+  }
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string destination = GetInstallPath(entries[i]);
     // A folder seen or there already has every folder above it there, or planned.
@@ -555,15 +614,6 @@ std::vector<CCopyJournal::Change> CSetupHelper2::_PlannedChanges() {
                        static_cast<uint32_t>(i), entries[i]});
   }
   return changes;
-}
-
-// How many folders this run made for the game folder itself (it and those above it that were
-// missing): every folder made so far but the work folder below it.
-uint32_t CSetupHelper2::_MadeGameFolderLevels() {
-  Lock lock(&m_Lock);
-  const std::string below = m_InstallDirectory + "\\";
-  return static_cast<uint32_t>(std::count_if(m_CreatedDirectories.begin(), m_CreatedDirectories.end(),
-                                             [&below](const std::string& made) { return made.compare(0, below.size(), below) != 0; }));
 }
 
 // Whether the copy writes `name` of the game folder, or below it.
@@ -602,9 +652,28 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
                      m_InstallDirectory);
 }
 
-bool CSetupHelper2::_InstalledFoldersUnchanged() {
-  for (const std::string& folder : _InstalledFolders())
-    if (!_WriteOrAsk([&folder] { return IsUnchangedFolder(folder); }, folder)) return false;
+bool CSetupHelper2::_InstalledUnchanged() {
+  // Each folder opened once, each of its files looked up in it.
+  std::vector<std::pair<std::string, Identity>> folders;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, Identity>>> files;
+  {
+    Lock lock(&m_Lock);
+    for (const std::string& folder : _InstalledFolders()) folders.emplace_back(folder, m_FolderIdentities[folder]);
+    for (size_t i = 0; i < m_Outcomes.size(); ++i)
+      if (m_Outcomes[i].kind != Outcome::kUntouched) {
+        const std::string path = GetInstallPath(m_CopyList[i]);
+        files[Installer::FolderOf(path)].emplace_back(path, m_Outcomes[i].placed);
+      }
+  }
+  for (const auto& [folder, identity] : folders) {
+    HANDLE opened = nullptr;
+    if (!_WriteOrAsk([&] { return (opened = OpenIfStillThere(folder, identity)) != nullptr; }, folder)) return false;
+    bool whole = true;
+    for (const auto& [path, placed] : files[folder])
+      if (!(whole = _WriteOrAsk([&, opened] { return IsStillIn(opened, path, placed); }, path))) break;
+    CloseHandle(opened);
+    if (!whole) return false;
+  }
   return true;
 }
 
@@ -644,12 +713,17 @@ bool CSetupHelper2::_UndoOutcomes() {
     if (!_InPlace()) return false;
     Outcome& outcome = m_Outcomes[i];
     const std::string destination = GetInstallPath(m_CopyList[i]);
-    if (outcome.kind != Outcome::kUntouched && DeleteFileA(destination.c_str())) StepDone();
+    bool back = true;
+    if (outcome.kind != Outcome::kUntouched) {
+      back = DeleteFileA(destination.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+      if (back) StepDone();
+    }
     if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
-      const bool back = MoveFileA(outcome.backup.c_str(), destination.c_str()) != FALSE;
+      back = MoveFileA(outcome.backup.c_str(), destination.c_str()) != FALSE;
       if (back) StepDone();
       whole = back && whole;
     }
+    if (!back) m_NotPutBack.push_back(destination);
     outcome = Outcome{};
   }
   return whole;
@@ -660,6 +734,8 @@ void CSetupHelper2::Rollback() {
   Stop();
   Lock lock(&m_Lock);
   m_Held = false;
+  m_NotPutBack.clear();
+  PutBackRecordFiles();
   // What could not be put back keeps its journal, for the next run's recovery.
   if (_UndoOutcomes()) {
     m_Journal.Discard();
@@ -672,6 +748,17 @@ void CSetupHelper2::Rollback() {
   for (const std::string& folder : folders)
     if (_InPlace()) Installer::RemoveDirectoryPath(folder);
   m_CreatedDirectories.clear();
+  if (_InPlace()) m_OwnGameFolders.Remove();
+}
+
+std::vector<std::string> CSetupHelper2::NotPutBack() {
+  Lock lock(&m_Lock);
+  return {m_NotPutBack.rbegin(), m_NotPutBack.rend()};  // in copy order
+}
+
+std::string CSetupHelper2::WorkDirectory() {
+  Lock lock(&m_Lock);
+  return m_WorkDirectory;
 }
 
 bool CSetupHelper2::Commit() {
@@ -681,10 +768,11 @@ bool CSetupHelper2::Commit() {
     journal = m_WorkDirectory + "\\" + CCopyJournal::kFileName;
   }
   // Once the journal says complete, a recovery finishes the copy instead of undoing it: only
-  // while every folder that received a file is still the one it was written in (none swapped for
-  // a link or another folder since), the record and the list on disk with them.
+  // while every folder that received a file and every file placed is still the one written (none
+  // swapped for a link, a mount, another folder or a file since), the record and the list on disk
+  // with them.
   if (!_InPlace()) return false;
-  if (!_InstalledFoldersUnchanged() || !_WriteOrAsk([this] { return m_Journal.Complete(); }, journal)) {
+  if (!_InstalledUnchanged() || !_WriteOrAsk([this] { return m_Journal.Complete(); }, journal)) {
     Rollback();
     return false;
   }

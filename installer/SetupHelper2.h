@@ -13,6 +13,7 @@
 
 #include "installer/CopyJournal.h"
 #include "installer/InstallRecord.h"
+#include "platform/win32/kernel/MadeFolders.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/InstallLock.h"
 #include "sdk/base/thread/CriticalSection.h"
@@ -20,7 +21,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,6 +56,15 @@ class CSetupHelper2 : public Thread::CThread {
   // Stops the copy and undoes it (user-interface thread). A copy that found its game folder
   // displaced is left as it stopped.
   void Rollback();
+  // After a rollback: the files it could not put back as they were (a new one it could not
+  // remove, an old one it could not bring back), empty when the game folder is as it was; the old
+  // files then wait in the work folder, with the journal the next run puts them back by.
+  std::vector<std::string> NotPutBack();
+  // The install record and the uninstall list as they were before this run wrote them (the list
+  // only while the game folder is in place); false when one could not be put back. The rollback
+  // does it; a run that stops displaced, whose folders are left alone, puts its record back so.
+  bool PutBackRecordFiles();
+  std::string WorkDirectory();
   // Once the copy has finished and the record and the uninstall list are written: the journal is
   // marked complete and the replaced files go. Until then a rollback puts everything back. False
   // when the game folder was displaced first (nothing was done then) or the user cancelled a
@@ -71,13 +83,16 @@ class CSetupHelper2 : public Thread::CThread {
   // be asked. A confirmed cancel keeps the hold until the rollback; otherwise `ReleaseHold`.
   bool HoldForQuestion();
   void ReleaseHold();
-  // Folders the caller made for the game folder (parents first) before the copy: they count as
-  // the copy's own, undone with it.
-  void AdoptCreatedFolders(const std::vector<std::string>& folders);
+  // The folders the caller made for the game folder before the copy (`count` of them, named by
+  // VostMadeFolders::Text): the journal names them, so that a recovery of a killed copy takes
+  // them back by their identity. The caller removes them itself when the copy is undone.
+  void SetMadeGameFolders(uint32_t count, const std::string& text);
   // Puts back (or finishes, where it was complete) every copy that a killed run left in
   // `installFolder`, each logged on standard error, and answers what was done with each. Only
-  // while the caller holds the game folder (CInstallLock), which no live run then holds.
-  std::vector<CCopyJournal::Recovery> RecoverInterruptedCopies(const std::string& installFolder);
+  // while the caller holds the game folder (CInstallLock), which no live run then holds. With
+  // `keepGameFolder` the held game folder stays, though a killed first install made it: the
+  // caller installs into it.
+  std::vector<CCopyJournal::Recovery> RecoverInterruptedCopies(const std::string& installFolder, bool keepGameFolder = false);
   // Tests stop the copy at a chosen point: called after each step that changes the disk.
   typedef void (*StepHook)();
   static void SetStepHook(StepHook hook);
@@ -109,10 +124,17 @@ class CSetupHelper2 : public Thread::CThread {
   static constexpr const char* kShortcutExtension = ".desktop";
 
  private:
+  // A file or folder as the system knows it, whatever its name: its device and its number there.
+  struct Identity {
+    ULONGLONG device = 0;
+    ULONGLONG index = 0;
+    bool operator==(const Identity&) const = default;
+  };
   // What the copy did to one destination.
   struct Outcome {
     enum Kind { kUntouched, kCreated, kReplaced } kind = kUntouched;
     std::string backup;  // kReplaced: where the earlier file waits
+    Identity placed;     // the new file put there
   };
   enum class Answer { kRetry, kCancel };
   // The steps of one entry's copy; a failed step asks Retry (back to kOpen) or Cancel.
@@ -127,6 +149,7 @@ class CSetupHelper2 : public Thread::CThread {
     File::CFileWin32 source;
     File::CFileWin32 destination;
     uint64_t size = 0;  // the bytes the entry counts for in the progress
+    Identity identity;  // the new content's file
   };
 
   // Paths in the order added, each once.
@@ -152,12 +175,11 @@ class CSetupHelper2 : public Thread::CThread {
   Step _CopyContents(EntryCopy& copy, std::vector<char>& buffer);
   Step _PutInPlace(EntryCopy& copy);
   Step _Failed(EntryCopy& copy, const std::string& text, const char* caption);
-  bool _Replace(size_t index, const std::string& temporary, const std::string& destination);
+  bool _Replace(size_t index, const std::string& temporary, const std::string& destination, const Identity& identity);
   void _MakeWorkDirectory();
   // The journal of every change the copy is about to make; false when the user cancelled.
   bool _BeginJournal();
   std::vector<CCopyJournal::Change> _PlannedChanges();
-  uint32_t _MadeGameFolderLevels();
   void _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
@@ -174,12 +196,14 @@ class CSetupHelper2 : public Thread::CThread {
   std::string _RecordRefusal();
   std::vector<std::string> _InstalledFolders();
   bool _MakeInstalledFilesDurable();
-  // Every folder that received a file is still the one it was written in (none swapped since for
-  // a link, a mount or another folder); asks Retry or Cancel naming one that is not.
-  bool _InstalledFoldersUnchanged();
+  // Every folder that received a file is still the one it was written in, and every file placed
+  // the one written, by kind and identity (none swapped since for a link, a mount, another folder
+  // or a file); asks Retry or Cancel naming one that is not.
+  bool _InstalledUnchanged();
   // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
   bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();
+
   // False when a replaced file could not be put back.
   bool _UndoOutcomes();
 
@@ -197,10 +221,20 @@ class CSetupHelper2 : public Thread::CThread {
   PathList m_UninstallFiles;
   PathList m_UninstallDirectories;
   File::CFileWin32 m_InstallRecordFile;
+  // What the record file and the uninstall list held before this run wrote them, for an undo.
+  std::optional<std::string> m_RecordBefore;
+  std::optional<std::string> m_ListBefore;
+  DWORD m_ListAttributesBefore = INVALID_FILE_ATTRIBUTES;  // none: there was no list
+  std::string m_ListPath;
   DWORD m_InstallRecordError = 0;  // why the record file could not be opened
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
+  std::vector<std::string> m_NotPutBack;         // what the last rollback could not put back
+  std::unordered_map<std::string, Identity> m_FolderIdentities;  // each folder that received a file, as first written in
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
-  std::vector<std::string> m_CreatedDirectories;  // in creation order
+  std::vector<std::string> m_CreatedDirectories;  // below the game folder, in creation order
+  uint32_t m_MadeGameFolders = 0;                 // made for the game folder, by the caller or the copy
+  std::string m_MadeGameFoldersText;              // and their names by identity, for the journal
+  VostMadeFolders m_OwnGameFolders;               // the game folder the copy made itself, with those above
   CCopyJournal m_Journal;
   bool m_Held = false;   // the user is being asked whether to cancel
   bool m_Final = false;  // the copy's last step has begun: nothing can be held or cancelled

@@ -188,6 +188,14 @@ bool RepairCutRecord(File::CFileWin32& file, const std::string& path) {
   return ReadInstallRecords(file, records);
 }
 
+// The whole record file, for putting it back.
+bool ReadWholeRecordFile(File::CFileWin32& file, std::string& bytes) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.m_hFile, &size) || size.QuadPart > UINT32_MAX) return false;
+  bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+  return file.Seek(0, FILE_BEGIN) && (bytes.empty() || file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+}
+
 }  // namespace
 
 std::string CSetupHelper2::PrepareRecordFiles(const std::string& uninstallIni) {
@@ -239,6 +247,11 @@ bool CSetupHelper2::WriteInstallRecord(InstallRecord record) {
   std::vector<InstallRecord> records;
   if (!m_InstallRecordFile.IsOpen() || !FitsRecord(record) || !ReadInstallRecords(m_InstallRecordFile, records))
     return false;
+  std::string before;
+  if (!m_RecordBefore) {
+    if (!ReadWholeRecordFile(m_InstallRecordFile, before)) return false;
+    m_RecordBefore = before;
+  }
   bool replaced = false;
   for (InstallRecord& stored : records)
     if (stored.name == record.name) {
@@ -272,6 +285,11 @@ bool CSetupHelper2::WriteUninstallIni(const std::string& fileName) {
   // it, so a failure at any step leaves the old list whole.
   std::string text;
   if (!ReadUninstallList(path, text)) return false;
+  if (!m_ListBefore) {
+    m_ListBefore = text;
+    m_ListAttributesBefore = GetFileAttributesA(path.c_str());
+    m_ListPath = path;
+  }
   const std::string list =
       UninstallListWith(text, UninstallBlock{m_AppName, m_UninstallFiles.Paths(), m_UninstallDirectories.Paths(), ""});
   if (!File::WriteFileReplacing(path, list.data(), static_cast<uint32_t>(list.size()))) return false;
@@ -302,6 +320,31 @@ void CSetupHelper2::AddProgramsShortcutToUninstall(const std::string& relativeNa
 
 void CSetupHelper2::AddProgramsFolderToUninstall(const std::string& relativeFolder) {
   _AddUninstallDirectory(ProgramsPath(relativeFolder));
+}
+
+// A failed run leaves nothing of itself: the record as it was (an empty one then goes as the
+// file closes), the list as it was or none, each only while the game folder is in place.
+bool CSetupHelper2::PutBackRecordFiles() {
+  Lock lock(&m_Lock);
+  bool whole = true;
+  if (m_RecordBefore && m_InstallRecordFile.IsOpen()) {
+    const std::string& bytes = *m_RecordBefore;
+    whole = m_InstallRecordFile.Seek(0, FILE_BEGIN) &&
+            (bytes.empty() || m_InstallRecordFile.Write(bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
+            SetEndOfFile(m_InstallRecordFile.m_hFile) && m_InstallRecordFile.Flush();
+    m_RecordBefore.reset();
+  }
+  if (m_ListBefore && _InPlace()) {
+    const std::string& path = m_ListPath;
+    const std::string& bytes = *m_ListBefore;
+    const bool put = m_ListAttributesBefore == INVALID_FILE_ATTRIBUTES
+                         ? DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND
+                         : File::WriteFileReplacing(path, bytes.data(), static_cast<uint32_t>(bytes.size())) &&
+                               SetFileAttributesA(path.c_str(), m_ListAttributesBefore);
+    whole = put && whole;
+    m_ListBefore.reset();
+  }
+  return whole;
 }
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

@@ -2,6 +2,7 @@
 
 #include "installer/InstallerUtil.h"
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/DiskPath.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/InstallerWorkFolder.h"
 #include "sdk/base/file/FindFile.h"
@@ -25,7 +26,6 @@ constexpr const char* kLinkInGameFolder = "インストール先にリンクが�
 constexpr const char* kSameNameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
 constexpr const char* kFolderInTheWay = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
 constexpr const char* kNotAFileInTheWay = "インストール先にファイルでもフォルダでもないものがあるため、インストールできません。";
-constexpr const char* kFileInTheWay = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
 constexpr const char* kWorkFolderMark = "インストーラが作業中の印に使う名前のため、インストールできません。";
 constexpr size_t kLongestName = 255;  // bytes of one name on disk
 
@@ -35,20 +35,11 @@ bool HoldsControlCharacter(const std::string& name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-// The bytes the last name of `path` takes on disk: its name there when it exists, else the
-// UTF-8 form it will be written in.
+// The bytes the last name of `path` takes on disk: the name the program's path crosses to,
+// whether it is there yet or not.
 size_t NameBytesOnDisk(const std::string& path) {
-  char linux[4 * MAX_PATH] = {};
-  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && VostToLinuxPath(path.c_str(), linux, sizeof linux)) {
-    const std::string onDisk = linux;
-    return onDisk.size() - onDisk.rfind('/') - 1;
-  }
-  std::string folder, name;
-  SplitDirectoryAndName(path, folder, name);
-  const int wide = MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring characters(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), characters.data(), wide);
-  return static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, nullptr, 0, nullptr, nullptr));
+  const std::string onDisk = VostDiskPath(path);
+  return onDisk.size() - onDisk.rfind('/') - 1;
 }
 
 // Whether `relative` is the mark of an installer's work folder at the top of the game folder,
@@ -154,7 +145,7 @@ class CUpdateCheck {
       const bool isLast = i + 1 == parts.size(), isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
       if (isLast && isFolder) return _Refuse(VostReadablePath(path), kFolderInTheWay);
       if (isLast && (attributes & FILE_ATTRIBUTE_DEVICE)) return _Refuse(VostReadablePath(path), kNotAFileInTheWay);
-      if (!isLast && !isFolder) return _Refuse(VostReadablePath(path), kFileInTheWay);
+      if (!isLast && !isFolder) return _Refuse(VostReadablePath(path), kFileInTheWayReason);
     }
     return true;
   }
@@ -213,6 +204,8 @@ std::string FileInTheWay(const std::string& installFolder) {
   }
   return GetFileAttributesA(at.c_str()) & FILE_ATTRIBUTE_DIRECTORY ? "" : at;
 }
+
+const char* const kFileInTheWayReason = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
 
 const char* const kPathTooLongReason =
     "インストール先のパスが長すぎるため、インストールできません。\nパスは Shift-JIS で 259 バイトまでです。";

@@ -41,6 +41,8 @@ extern const char* const kNameTooLongReason;
 // The file that stands where `installFolder` or a folder above it would be (the nearest of them
 // that exists, when it is not a folder); empty when there is none.
 std::string FileInTheWay(const std::string& installFolder);
+// The refusal of a file that stands where the update has a folder, after the file's path.
+extern const char* const kFileInTheWayReason;
 
 // Walks every entry below `sourceFolder` (a full path) and the destinations below `installFolder`
 // of its files and of the uninstall list.

@@ -81,7 +81,9 @@ Installed FindInstalledGame(const std::string& appName, InstallRecord& record) {
   Base::File::CInstallLock folder;
   if (folder.Take(record.installDirectory) == Base::File::CInstallLock::Result::kBusy) return Installed::kFolderBusy;
   helper.GuardInstallFolder(&folder);
-  helper.RecoverInterruptedCopies(record.installDirectory);
+  // By the names the disk spells, resolved as the folder was held: a folder appearing at the
+  // record's spelling in another case of letters is never taken for it.
+  helper.RecoverInterruptedCopies(folder.IsHeld() ? folder.HeldByPath() : record.installDirectory);
   return Installed::kYes;
 }
 

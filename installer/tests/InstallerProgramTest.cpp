@@ -4,10 +4,12 @@
 #include "installer/InstallerProgram.h"
 #include "installer/SetupHelper2.h"
 #include "installer/SignalStop.h"
+#include "installer/UpdateCheck.h"
 #include "installer/tests/InstallerFixture.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/InstallLock.h"
 #include "cmake/TrailByteNames.h"
+#include "platform/win32/kernel/DiskPath.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/kernel/Text.h"
 #include "sdk/base/util/PathUtil.h"
@@ -1111,6 +1113,17 @@ TEST_F(InstallerProgramTest, AGameFolderIsNamedAsItIsOnDisk) {
                                    "」では別のインストールが実行中のため、インストールできません。\n"
                                    "そのインストールが終わってから、再度インストールを試みてください。");
   }
+}
+
+// A game folder to be made is measured by the bytes its name takes on disk: 86 bytes 0xFF, which
+// the program's path carries as escapes three times as long in UTF-8, fit the file system.
+TEST_F(InstallerProgramTest, AGameFolderToBeMadeIsMeasuredByItsNameOnDisk) {
+  const std::string name(86, '\xFF');
+  std::vector<std::string> arguments = Arguments();
+  arguments[3] = VostProgramPath(m_Linux + "/" + name);
+  if (!Installer::IsShortEnoughGameFolder(arguments[3])) GTEST_SKIP() << "the temporary folder's path leaves no room for the name";
+  Run(arguments);
+  EXPECT_EQ(Read(name + "/sub/b.bin"), "b");
 }
 
 TEST_F(InstallerProgramTest, AFileNeverReplacesAFolder) {

@@ -6,12 +6,16 @@
 #include "installer/InstallerProgram.h"
 #include "installer/SetupHelper2.h"
 #include "installer/tests/InstallerFixture.h"
+#include "platform/win32/kernel/DiskPath.h"
+#include "platform/win32/kernel/Text.h"
+#include "platform/win32/tests/HelperProcess.h"
 #include "sdk/base/file/InstallLock.h"
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +26,7 @@ namespace {
 using namespace VostGameSDK4th;
 namespace fs = std::filesystem;
 
-enum class Swap { kLinkOutside, kOtherFolder, kMountOver };
+enum class Swap { kLinkOutside, kOtherFolder, kMountOver, kPlainFile };
 enum class Phase { kInstall, kUndo };
 
 struct SwapCase {
@@ -33,6 +37,7 @@ constexpr SwapCase kSwaps[] = {
     {Swap::kLinkOutside, "game/sub swapped for a link to a folder outside"},
     {Swap::kOtherFolder, "game/sub swapped for another folder of the user's"},
     {Swap::kMountOver, "a folder outside bind-mounted over game/sub"},
+    {Swap::kPlainFile, "game/sub swapped for a plain file of the user's"},
 };
 
 // The copy's steps: the journal, f1 moved aside, f1, f2 and z.bin placed, the completion mark,
@@ -62,6 +67,7 @@ void SwapSubFolder() {
       if (mount((g_Root + "/outside").c_str(), sub.c_str(), nullptr, MS_BIND, nullptr) != 0)
         ADD_FAILURE() << "bind mount: " << std::strerror(errno);
       break;
+    case Swap::kPlainFile: WriteFile(sub, "the user's file"); break;
   }
   g_Swapped = true;
 }
@@ -71,6 +77,9 @@ void AtEachStep() {
   if (g_Phase == Phase::kUndo && step == kUndoAfterStep) VostSetDiskFull(TRUE);
   if (step == g_SwapAtStep) SwapSubFolder();
 }
+
+// Another application's uninstall list, in the game folder before any run.
+constexpr char kOtherList[] = "#AppName,Other\r\n#UninstallFile\r\nother.txt\r\n##\r\n#UninstallDirectory\r\n##\r\n";
 
 // Whether this process may bind-mount (root, or a sandbox that lets it).
 bool CanBindMount(const std::string& scratch) {
@@ -91,6 +100,7 @@ class InstallerSwapTest : public vost::test::InstallerFixture {
     Write("source/z.bin", std::string(40000, 'z'));
     Write("game/velmora", "game");
     Write("game/sub/f1.txt", "old f1");
+    Write("game/uninstall.ini", kOtherList);
     Write("run/cfg/init.ini", "DialogBitmap none.bmp\n");
     std::system(("cp -a '" + m_Linux + "/game' '" + m_Linux + "/old'").c_str());
     g_Root = m_Linux;
@@ -102,8 +112,8 @@ class InstallerSwapTest : public vost::test::InstallerFixture {
     umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
     InstallerFixture::TearDown();
   }
-  int RunInstaller() const {
-    const std::vector<std::string> line = {"installer", "f", "Velmora", Win("source"), Win("game"), "velmora", "uninstall", "f", "f"};
+  int RunInstaller(const std::string& game = "game", const std::string& source = "source") const {
+    const std::vector<std::string> line = {"installer", "f", "Velmora", Win(source), Win(game), "velmora", "uninstall", "f", "f"};
     VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
     SetCurrentDirectoryA(Win("run").c_str());
     VostDriveClock(GetTickCount());
@@ -115,8 +125,8 @@ class InstallerSwapTest : public vost::test::InstallerFixture {
   // The game folder as before the run, the outside folder and the install record anew.
   void Restore() const {
     umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
-    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/outside' '" + m_Linux + "/moved' '" + m_Linux +
-                 "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
+    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/GAME' '" + m_Linux + "/outside' '" + m_Linux + "/moved' '" +
+                 m_Linux + "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
     Write("outside/f1.txt", "outside f1");
     Write("outside/keep.txt", "keep");
   }
@@ -148,8 +158,11 @@ TEST_F(InstallerSwapTest, AFolderBelowTheGameFolderSwappedBeforeAnyStepIsNeverFo
         swapped = g_Swapped;
         if (!swapped) break;  // the run ended before this step
         // What was put at game/sub is as it was: the outside folder (through the link or the
-        // mount) or the user's folder.
-        EXPECT_EQ(Snapshot("game/sub"), swap.swap == Swap::kOtherFolder ? Snapshot("users") : outside);
+        // mount), the user's folder or the user's file.
+        if (swap.swap == Swap::kPlainFile)
+          EXPECT_EQ(Read("game/sub"), "the user's file");
+        else
+          EXPECT_EQ(Snapshot("game/sub"), swap.swap == Swap::kOtherFolder ? Snapshot("users") : outside);
         umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
         EXPECT_EQ(Snapshot("outside"), outside);
         // Once the journal says complete the update was whole in the folders it was written in.
@@ -161,6 +174,9 @@ TEST_F(InstallerSwapTest, AFolderBelowTheGameFolderSwappedBeforeAnyStepIsNeverFo
         }
         // A link or a mount there before the run is refused before any work.
         EXPECT_EQ(status, step == 0 ? Base::Auxiliary::kExitRefused : Base::Auxiliary::kExitFailed);
+        // Nothing of a failed run stays: the uninstall list as it was, no install record.
+        EXPECT_EQ(Read("game/uninstall.ini"), kOtherList);
+        EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
         // The place is named.
         EXPECT_NE(LastBox().first.find(m_Linux + "/game"), std::string::npos) << LastBox().first;
       }
@@ -204,6 +220,8 @@ TEST_F(InstallerSwapTest, AGameFolderSwappedBetweenACheckAndItsStepIsNeverTouche
     EXPECT_EQ(status, Base::Auxiliary::kExitFailed);
     EXPECT_NE(LastBox().first.find("インストールしていたフォルダは「" + m_Linux + "/moved」にあります。"), std::string::npos)
         << LastBox().first;
+    // The failed run's record went with it: no game is taken as installed.
+    EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
   }
   // Every step is checked after it too: only a swap after the last check, when every step was
   // done, ends installed (in the folder held, now elsewhere).
@@ -241,6 +259,227 @@ TEST_F(InstallerSwapTest, AFolderMountedOverTheGameFolderIsSaidToHideIt) {
       << text;
   EXPECT_EQ(text.find("にあります。"), std::string::npos) << text;
   EXPECT_EQ(Snapshot("outside"), outside);
+}
+
+// The game folder typed in another case of letters than the disk spells it (`GAME` for `game`):
+// the name is resolved once, when the folder is held. A folder spelled as typed that appears at
+// any check of the run, with a link to a folder outside where the update writes, is never
+// written through: every step goes through the folder held, and the update installs there.
+void MakeTypedSpellingAtChosenCheck() {
+  if (--g_ChecksBeforeSwap != 0) return;
+  fs::create_directory(g_Root + "/GAME");
+  fs::create_directory_symlink(g_Root + "/outside", g_Root + "/GAME/sub");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AGameFolderTypedInAnotherCaseIsHeldByTheDisksSpelling) {
+  Base::File::CInstallLock::SetCheckHook(&MakeTypedSpellingAtChosenCheck);
+  int check = 1;
+  for (bool swapped = true; swapped; ++check) {
+    SCOPED_TRACE(testing::Message() << "GAME made after check " << check);
+    Restore();
+    const std::string outside = Snapshot("outside");
+    g_ChecksBeforeSwap = check;
+    g_Swapped = false;
+    const int status = RunInstaller("GAME");
+    swapped = g_Swapped;
+    EXPECT_EQ(status, Base::Auxiliary::kExitInstalled) << LastBox().first;
+    EXPECT_EQ(Read("game/sub/f1.txt"), "new f1");
+    EXPECT_EQ(Read("game/sub/f2.txt"), "new f2");
+    EXPECT_EQ(Snapshot("outside"), outside);
+    if (swapped) EXPECT_EQ(vost::test::PathsBelow(m_Linux + "/GAME"), std::vector<std::string>{m_Linux + "/GAME/sub"});
+  }
+  EXPECT_GT(check, 10);
+}
+
+// A first install into a/b/game (making all three) whose folder is moved to the user's u1/u2
+// during the copy: the run stops, naming the new place. Installing again there, as it advises,
+// puts the cut-short copy back and removes the folders that install made, a and b, known by
+// identity where they are; the user's u1 and u2 and the folder held stay, and the update
+// installs there. The log says which folders went.
+void MoveTheGameFolderAway() {
+  if (++g_Step != g_SwapAtStep) return;
+  fs::rename(g_Root + "/a/b/game", g_Root + "/u1/u2/game");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AMovedFirstInstallIsPutBackRemovingOnlyTheFoldersItMade) {
+  Restore();
+  fs::create_directories(m_Linux + "/u1/u2");
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&MoveTheGameFolderAway);
+  g_Step = 0;
+  g_SwapAtStep = 2;
+  g_Swapped = false;
+  EXPECT_EQ(RunInstaller("a/b/game"), Base::Auxiliary::kExitFailed);
+  ASSERT_TRUE(g_Swapped);
+  EXPECT_NE(LastBox().first.find("インストールしていたフォルダは「" + m_Linux + "/u1/u2/game」にあります。"), std::string::npos)
+      << LastBox().first;
+  Base::Auxiliary::CSetupHelper2::SetStepHook(nullptr);
+  testing::internal::CaptureStderr();
+  const int status = RunInstaller("u1/u2/game");
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, Base::Auxiliary::kExitInstalled) << LastBox().first;
+  EXPECT_EQ(Read("u1/u2/game/sub/f1.txt"), "new f1");
+  EXPECT_FALSE(ExistsOnDisk("u1/u2/game/~installer-backup"));
+  EXPECT_FALSE(ExistsOnDisk("a"));
+  // Standard error is UTF-8: each folder that went is named on a line of its own.
+  EXPECT_NE(told.find(" " + m_Linux + "/a/b\n"), std::string::npos) << told;
+  EXPECT_NE(told.find(" " + m_Linux + "/a\n"), std::string::npos) << told;
+  EXPECT_EQ(told.find(" " + m_Linux + "/u1"), told.find(" " + m_Linux + "/u1/u2/game/~installer-backup\n")) << told;
+}
+
+// The folders a refused first install made (a, b and the game folder) go again, each in the
+// folder above it as held since it was made: `a` swapped for a link to a decoy of the same
+// shape right after the last check leads nowhere the removal goes. The decoy stays whole; the
+// folders the run made go, but `a` itself, whose name now holds the link.
+void SwapTheFolderAboveForALink() {
+  if (--g_ChecksBeforeSwap != 0) return;
+  fs::rename(g_Root + "/a", g_Root + "/a-away");
+  fs::create_directory_symlink(g_Root + "/decoy", g_Root + "/a");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, TheFoldersMadeAboveTheGameFolderAreRemovedThroughHeldFolders) {
+  // An update the installer refuses once it holds the game folder: it carries a work folder's mark.
+  Write("marked/~installer-backup/~installer-work", "");
+  Base::File::CInstallLock::SetCheckHook(&SwapTheFolderAboveForALink);
+  int check = 1;
+  for (bool swapped = true; swapped; ++check) {
+    SCOPED_TRACE(testing::Message() << "a swapped after check " << check);
+    std::system(("rm -rf '" + m_Linux + "/a' '" + m_Linux + "/a-away' '" + m_Linux + "/decoy'").c_str());
+    fs::create_directories(m_Linux + "/decoy/b/game");
+    const std::string decoy = Snapshot("decoy");
+    g_ChecksBeforeSwap = check;
+    g_Swapped = false;
+    const int status = RunInstaller("a/b/game", "marked");
+    swapped = g_Swapped;
+    EXPECT_EQ(Snapshot("decoy"), decoy);
+    if (!swapped) {
+      EXPECT_EQ(status, Base::Auxiliary::kExitRefused);
+      EXPECT_FALSE(ExistsOnDisk("a"));
+    }
+  }
+  EXPECT_GT(check, 2);
+}
+
+// The undo after a signal, with game/sub swapped for a link to a folder outside once f1 was
+// placed there: nothing outside is touched, and standard error names the file that could not be
+// put back and where its old bytes wait, instead of saying the game folder is as it was.
+constexpr char kSwapSignalVariable[] = "VOST_SWAP_SIGNAL";  // "<root> <output>"
+
+void SwapThenSignalAfterF1() {
+  if (++g_Step != 3) return;  // the journal, f1 moved aside, f1 placed
+  g_Swap = Swap::kLinkOutside;
+  SwapSubFolder();
+  kill(getpid(), SIGTERM);
+}
+
+TEST_IN_OWN_PROCESS(InstallerSwapSignalChild, UndoesAfterASwap) {
+  const char* role = std::getenv(kSwapSignalVariable);
+  ASSERT_NE(role, nullptr) << "started only by its parent test";
+  char root[1024] = {}, output[1024] = {};
+  ASSERT_EQ(std::sscanf(role, "%1023s %1023s", root, output), 2);
+  ASSERT_NE(std::freopen(output, "w", stderr), nullptr);
+  g_Root = root;
+  g_Step = 0;
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&SwapThenSignalAfterF1);
+  const std::vector<std::string> line = {"installer", "f", "Velmora", VostProgramPath(g_Root + "/source"),
+                                         VostProgramPath(g_Root + "/game"), "velmora", "uninstall", "f", "f"};
+  VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
+  SetCurrentDirectoryA(VostProgramPath(g_Root + "/run").c_str());
+  Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  ADD_FAILURE() << "the installer ended without its signal";
+}
+
+TEST_F(InstallerSwapTest, AnUndoThatCannotPutAFileBackSaysSoAndWhereTheOldOneIs) {
+  Restore();
+  const std::string outside = Snapshot("outside");
+  const std::string output = m_Linux + "/stderr.txt";
+  HANDLE child = vost::test::StartChildTest({.test = "InstallerSwapSignalChild.UndoesAfterASwap",
+                                             .environment = {{kSwapSignalVariable, m_Linux + " " + output}}});
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(vost::test::ExitCodeOf(child), DWORD(128 + SIGTERM));
+  EXPECT_EQ(Snapshot("outside"), outside);
+  EXPECT_EQ(Read("game/~installer-backup/0"), "old f1");
+  const std::string told = Read("stderr.txt");
+  EXPECT_EQ(told.find(vost::kernel::Cp932ToUtf8OrRaw("インストール先は元のままです")), std::string::npos) << told;
+  const std::string notice = vost::kernel::Cp932ToUtf8OrRaw("次のファイルを元に戻せませんでした:") + "\n" + m_Linux + "/game/sub/f1.txt\n" +
+                             vost::kernel::Cp932ToUtf8OrRaw("元のファイルは「") + m_Linux + "/game/~installer-backup" +
+                             vost::kernel::Cp932ToUtf8OrRaw("」に残してあります。");
+  EXPECT_NE(told.find(notice), std::string::npos) << told;
+}
+
+// A plain file put where the update has a folder at any check before the copy (the last of
+// them just before the write test) is named as the file in the way, never taken for a game
+// folder the installer may not write.
+void PutAFileWhereSubGoesAtChosenCheck() {
+  if (--g_ChecksBeforeSwap != 0) return;
+  fs::rename(g_Root + "/game/sub", g_Root + "/game/sub-away");
+  WriteFile(g_Root + "/game/sub", "the user's file");
+  g_Swapped = true;
+}
+
+TEST_F(InstallerSwapTest, AFileWhereAFolderGoesIsNamedAtTheWriteTestToo) {
+  // An update of one file: the write test tries that one.
+  Write("one/sub/f1.txt", "new f1");
+  Base::File::CInstallLock::SetCheckHook(&PutAFileWhereSubGoesAtChosenCheck);
+  int refusals = 0;
+  for (int check = 1;; ++check) {
+    SCOPED_TRACE(testing::Message() << "a file put at game/sub after check " << check);
+    Restore();
+    g_ChecksBeforeSwap = check;
+    g_Swapped = false;
+    const int status = RunInstaller("game", "one");
+    if (!g_Swapped || status != Base::Auxiliary::kExitRefused) break;  // the copy had begun
+    ++refusals;
+    EXPECT_NE(LastBox().first.find(m_Linux + "/game/sub\n" + "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。"),
+              std::string::npos)
+        << LastBox().first;
+    EXPECT_EQ(Read("game/sub"), "the user's file");
+  }
+  EXPECT_GE(refusals, 2);
+}
+
+// game/sub swapped right after any check of the game folder's place, the last ones those of the
+// record, the list and the commit: a plain file is caught as a link or a mount is (the commit
+// knows each folder and file it wrote by kind and identity), and a run that fails leaves nothing
+// of itself, no install record and the uninstall list as it was.
+void SwapSubAtChosenCheck() {
+  if (--g_ChecksBeforeSwap == 0) SwapSubFolder();
+}
+
+TEST_F(InstallerSwapTest, ASubfolderSwappedAfterAnyCheckIsCaughtWhateverTakesItsPlace) {
+  const bool canMount = CanBindMount(m_Linux + "/mount-check");
+  Base::File::CInstallLock::SetCheckHook(&SwapSubAtChosenCheck);
+  int check = 1;
+  for (bool swapped = true; swapped; ++check) {
+    std::vector<int> statuses;
+    for (const SwapCase& swap : kSwaps) {
+      // Another folder put there early is the game's own folder: the update goes into it.
+      if (swap.swap == Swap::kOtherFolder || (swap.swap == Swap::kMountOver && !canMount)) continue;
+      SCOPED_TRACE(testing::Message() << swap.what << " after check " << check);
+      Restore();
+      const std::string outside = Snapshot("outside");
+      g_Swap = swap.swap;
+      g_ChecksBeforeSwap = check;
+      g_Swapped = false;
+      const int status = RunInstaller();
+      swapped = g_Swapped;
+      umount2((m_Linux + "/game/sub").c_str(), MNT_DETACH);
+      if (!swapped) break;
+      statuses.push_back(status);
+      EXPECT_EQ(Snapshot("outside"), outside);
+      if (status == Base::Auxiliary::kExitInstalled) {
+        EXPECT_EQ(Read("game/sub-away/f2.txt"), "new f2");
+        continue;
+      }
+      EXPECT_EQ(Read("game/uninstall.ini"), kOtherList);
+      EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+    }
+    SCOPED_TRACE(testing::Message() << "after check " << check);
+    if (!statuses.empty()) EXPECT_EQ(std::count(statuses.begin(), statuses.end(), statuses[0]), std::ssize(statuses));
+  }
+  EXPECT_GT(check, 10);
 }
 
 }  // namespace

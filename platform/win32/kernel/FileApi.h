@@ -161,6 +161,11 @@ BOOL VostPathLeadsTo(LPCSTR path, HANDLE file);
 // What the file or folder open as `file` is, whatever name or link reached it: its device and
 // its number there (inode), the same for every name of the one file.
 BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index);
+// The same of the plain file `path` names, looked up by its name on disk in the folder open as
+// `folder` (its own folder, so opened), not following a link: one call, for checking many files
+// of one folder. FALSE with ERROR_FILE_NOT_FOUND when no such name is there, ERROR_FILE_INVALID
+// when it is not a plain file.
+BOOL VostGetFileIdentityIn(HANDLE folder, LPCSTR path, ULONGLONG* device, ULONGLONG* index);
 // Where the file or folder open as `file` is now, as a full path on drive Z, however it was
 // renamed since; the length as GetFullPathNameA answers it. 0 with ERROR_FILE_NOT_FOUND once it
 // has no name left (removed), with ERROR_PATH_NOT_FOUND when its name now leads elsewhere (a
@@ -177,6 +182,11 @@ DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size);
 // fails with ERROR_FILE_INVALID, until this process itself removes or moves that folder.
 // FALSE with ERROR_FILE_NOT_FOUND when `path` leads elsewhere.
 BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path);
+// The path `folder` is held by (VostChangeOnlyThrough) as a full path on drive Z, each name as the
+// disk spelled it then (a name asked for in another case of letters is the disk's): steps by this
+// path go through the held folder whatever stands at the path first asked for. The length as
+// GetFullPathNameA answers it; 0 with ERROR_INVALID_HANDLE for a folder not held.
+DWORD VostHeldFolderPath(HANDLE folder, LPSTR buffer, DWORD size);
 // Tests make the changes below a held folder walk name by name (openat with O_NOFOLLOW, the mount
 // compared at each step) instead of using openat2, as where a sandbox refuses openat2.
 void VostWalkHeldFoldersByName(BOOL walk);

@@ -414,6 +414,13 @@ BOOL VostChangeOnlyThrough(HANDLE folder, LPCSTR path) {
   return TRUE;
 }
 
+DWORD VostHeldFolderPath(HANDLE folder, LPSTR buffer, DWORD size) {
+  const std::shared_ptr<FileObject> object = FileOf(folder);
+  const std::string linux = object ? HeldPathOf(object->Fd()) : std::string();
+  if (linux.empty()) return Fail(ERROR_INVALID_HANDLE, DWORD(0));
+  return CopyOut(WindowsPathOf(linux), buffer, size);
+}
+
 BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index) {
   std::shared_ptr<FileObject> object = FileOf(file);
   if (!object || !device || !index) return Fail(ERROR_INVALID_HANDLE, FALSE);
@@ -421,6 +428,21 @@ BOOL VostGetFileIdentity(HANDLE file, ULONGLONG* device, ULONGLONG* index) {
   if (fstat(object->Fd(), &opened) != 0) return Fail(ErrorOfErrno(errno), FALSE);
   *device = opened.st_dev;
   *index = opened.st_ino;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL VostGetFileIdentityIn(HANDLE folder, LPCSTR path, ULONGLONG* device, ULONGLONG* index) {
+  std::shared_ptr<FileObject> object = FileOf(folder);
+  if (!object || !device || !index) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return FALSE;
+  struct stat named;
+  if (fstatat(object->Fd(), linux.substr(linux.rfind('/') + 1).c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+    return Fail(ErrorOfErrno(errno), FALSE);
+  if (!S_ISREG(named.st_mode)) return Fail(ERROR_FILE_INVALID, FALSE);
+  *device = named.st_dev;
+  *index = named.st_ino;
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

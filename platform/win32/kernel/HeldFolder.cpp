@@ -220,6 +220,14 @@ void EndHolding(int fd) {
   held.any = !held.folders.empty();
 }
 
+std::string HeldPathOf(int fd) {
+  HeldFolders& held = Held();
+  std::lock_guard<std::mutex> guard(held.lock);
+  for (const auto& folder : held.folders)
+    if (folder->Source() == fd) return folder->Path();
+  return "";
+}
+
 bool IsBelowHeldFolder(const std::string& linux) {
   std::string relative;
   return HolderOf(linux, relative) != nullptr;

@@ -18,6 +18,8 @@ class HeldFolder;
 // of it is kept, so a change under way keeps its folder).
 void HoldFolder(int fd, const std::string& linux);
 void EndHolding(int fd);
+// The Linux path `fd` is held by, as the disk spelled it when it was held; empty when not held.
+std::string HeldPathOf(int fd);
 
 // The changes of the file layer, each by the path on disk it resolved: relative to a held folder
 // when the path lies below one, as the system call by path otherwise. -1 or false with errno set;

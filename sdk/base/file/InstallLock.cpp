@@ -49,6 +49,12 @@ bool CInstallLock::LeadsToHeldFolder(const std::string& gameFolder) const {
   return leads;
 }
 
+std::string CInstallLock::HeldByPath() const {
+  char path[4 * MAX_PATH];
+  const DWORD length = m_hFolder ? VostHeldFolderPath(m_hFolder, path, sizeof path) : 0;
+  return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
 std::string CInstallLock::HeldFolderPath(bool* hidden) const {
   char path[4 * MAX_PATH];
   const DWORD length = m_hFolder ? VostGetFinalPathNameByHandleA(m_hFolder, path, sizeof path) : 0;

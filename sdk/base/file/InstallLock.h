@@ -28,6 +28,12 @@ class CInstallLock {
   Result Take(const std::string& gameFolder);
   void Release();
   bool IsHeld() const { return m_hFolder != nullptr; }
+  // The open folder held; null when none is.
+  HANDLE Folder() const { return m_hFolder; }
+  // The path the folder is held by, each name as the disk spelled it when it was taken (a game
+  // folder typed in another case of letters is the disk's): every later step goes by this path,
+  // through the held folder, whatever stands at the path typed. Empty when nothing is held.
+  std::string HeldByPath() const;
   // Whether `gameFolder` still leads to the folder held: a folder renamed away, with another put
   // at its path or a link to elsewhere, is held no more by that path, and nothing may be done
   // there in its name.
