@@ -18,7 +18,7 @@ endif()
 # One precompiled header shared by every test program: all are compiled with the same options, and
 # one header of about 100 MB a build is parsed once instead of once per program.
 function(vost_test_precompiled_header)
-  add_library(vost_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
+  add_library(vost_test_pch OBJECT ${PROJECT_SOURCE_DIR}/testsupport/TestPrecompiled.cpp)
   target_link_libraries(vost_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
   target_precompile_headers(vost_test_pch PRIVATE ${VOST_TEST_PRECOMPILED})
   target_compile_options(vost_test_pch PRIVATE -fpch-preprocess ${VOST_TEST_OPTIMISATION})
@@ -40,7 +40,7 @@ endfunction()
 # The source every test program adds: its runtime folder of its own (a tree of the layer test's
 # sets it empty).
 if(NOT DEFINED VOST_TEST_RUNTIME_SOURCE)
-  set(VOST_TEST_RUNTIME_SOURCE ${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp)
+  set(VOST_TEST_RUNTIME_SOURCE ${PROJECT_SOURCE_DIR}/testsupport/TestRuntimeFolder.cpp)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TextMatching.cmake)
@@ -323,7 +323,7 @@ function(vost_leave_out)
 endfunction()
 
 # vost_add_own_process_test(NAME PROGRAM FIXTURE): a CTest entry of its own that runs, headless,
-# the TEST_F_IN_OWN_PROCESS tests of FIXTURE in test program PROGRAM_tests (cmake/OwnProcessTest.h).
+# the TEST_F_IN_OWN_PROCESS tests of FIXTURE in test program PROGRAM_tests (testsupport/OwnProcessTest.h).
 function(vost_add_own_process_test name program fixture)
   if(TARGET ${program}_tests)
     add_test(NAME ${name}
@@ -358,7 +358,7 @@ function(vost_copies_drawn_demo_data)
 endfunction()
 
 # Gives every test entry the calling folder has made so far a runtime folder of its own in the build
-# tree. The test programs make their own (cmake/TestRuntimeFolder.cpp); the tools a test runs
+# tree. The test programs make their own (testsupport/TestRuntimeFolder.cpp); the tools a test runs
 # directly would otherwise fall back, without $XDG_RUNTIME_DIR, to the one folder this user's
 # programs share in /tmp, where the single-instance locks of two suites running at once meet.
 # Called at the end of each folder's list file that adds such tests.

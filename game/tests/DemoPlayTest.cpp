@@ -7,7 +7,7 @@
 // even the frames it would show again without drawing, and each run checks that they equal the
 // frames it kept; in the address-sanitizer build that comparison would double the demo's time, so
 // there it runs as the game does.
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "game/tests/GameRun.h"
 #include "platform/win32/Owner.h"
 

@@ -1,5 +1,5 @@
 // The game program run whole, each scenario in a process of its own (see GameRun.h).
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "game/tests/GameRun.h"
 
 #include "game/core/GameKey.h"
@@ -17,7 +17,7 @@
 #include "sdk/base/thread/Mutex.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
-#include "cmake/TrailByteNames.h"
+#include "testsupport/TrailByteNames.h"
 #include "tools/scripteditor/ScriptEditorStandIn.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "installer/InstallRecord.h"
 #include "installer/InstallerProgram.h"
 #include "installer/tests/InstallerFixture.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "installer/tests/InstallerFixture.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/InstallLock.h"
-#include "cmake/TrailByteNames.h"
+#include "testsupport/TrailByteNames.h"
 #include "platform/win32/kernel/DiskPath.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/kernel/Text.h"

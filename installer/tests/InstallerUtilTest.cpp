@@ -5,7 +5,7 @@
 #include "installer/InstallerUtil.h"
 #include "installer/Registory.h"
 #include "installer/tests/InstallerFixture.h"
-#include "cmake/TrailByteNames.h"
+#include "testsupport/TrailByteNames.h"
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/kernel/VersionControl.h"

@@ -3,7 +3,7 @@
 // process of its own.
 #include "installer/InstallRecord.h"
 #include "installer/tests/InstallerFixture.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "setup/SetupLauncher.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "setup/SetupLauncher.h"
-#include "cmake/OwnProcessTest.h"
-#include "cmake/TrailByteNames.h"
+#include "testsupport/OwnProcessTest.h"
+#include "testsupport/TrailByteNames.h"
 #include "sdk/base/util/PathUtil.h"
 
 #include <csignal>

@@ -9,7 +9,7 @@
 
 #include "platform/win32/Windows.h"
 #include "platform/win32/tests/HelperProcess.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // what it is to do handed over in its arguments and environment.
 #pragma once
 
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/Windows.h"
 
 #include <string>

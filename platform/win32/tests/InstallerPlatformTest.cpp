@@ -3,7 +3,7 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/tests/TempFolder.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 
 #include <gtest/gtest.h>
 

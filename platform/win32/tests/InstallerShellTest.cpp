@@ -4,7 +4,7 @@
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/tests/HelperProcess.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/win32/kernel/Readable.h"
 #include "platform/win32/kernel/Text.h"
 
-#include "cmake/DiskNames.h"
+#include "testsupport/DiskNames.h"
 #include "platform/win32/tests/TempFolder.h"
 
 #include <gtest/gtest.h>

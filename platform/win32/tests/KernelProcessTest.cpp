@@ -6,8 +6,8 @@
 #include "platform/win32/kernel/Readable.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/tests/PrivateRuntimeFolder.h"
-#include "cmake/OwnProcessTest.h"
-#include "cmake/TrailByteNames.h"
+#include "testsupport/OwnProcessTest.h"
+#include "testsupport/TrailByteNames.h"
 #include "platform/win32/kernel/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/win32/tests/HelperProcess.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/ThreadLocal.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 
 #include <gtest/gtest.h>
 

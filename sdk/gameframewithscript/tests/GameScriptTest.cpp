@@ -1,4 +1,4 @@
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "sdk/gameframewithscript/tests/GameScriptFixture.h"
 
 #include "platform/win32/kernel/TimeApi.h"

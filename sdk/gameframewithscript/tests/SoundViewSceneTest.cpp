@@ -1,4 +1,4 @@
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
 #include "sdk/gameframewithscript/tests/RoomSceneFixture.h"
 

@@ -6,7 +6,7 @@
 #include "sdk/gamelibrary/talk/TalkMsgButtonDecl.h"
 #include "sdk/sound/tests/SoundFixtures.h"
 #include "tools/talkscript/TalkScriptText.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Tools {

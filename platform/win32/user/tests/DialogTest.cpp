@@ -1,6 +1,6 @@
 // Dialogs from templates: controls, the trace of what they show, keyboard handling, modal loops,
 // pictures and how a dialog is drawn.
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/gdi/Gdi.h"
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/tests/HelperProcess.h"

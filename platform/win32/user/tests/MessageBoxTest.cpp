@@ -6,7 +6,7 @@
 #include "platform/win32/user/UserControl.h"
 #include "platform/win32/user/tests/PrivateXServer.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 
 #include <atomic>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include "platform/win32/user/WorkArea.h"
 #include "platform/win32/user/tests/PrivateXServer.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 
 #include <algorithm>
 #include <atomic>

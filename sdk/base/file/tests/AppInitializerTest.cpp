@@ -9,7 +9,7 @@
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/window/WindowInterface.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Base::AppFrame {

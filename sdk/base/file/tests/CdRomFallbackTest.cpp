@@ -3,7 +3,7 @@
 // own mount table; the drives are looked at once per process, so the test has a process of its own.
 #include "platform/win32/Windows.h"
 
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "sdk/base/file/FileImpl.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "sdk/base/file/CommandLine.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Base::File {

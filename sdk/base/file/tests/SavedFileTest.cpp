@@ -20,7 +20,7 @@
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "platform/win32/user/UserControl.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Base::File {

@@ -1,4 +1,4 @@
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
 
 #include "sdk/gamebase/motion/MotionTextureFactory.h"

@@ -9,7 +9,7 @@
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/gamelibrary/save/tests/ConfigTreeFixture.h"
 #include "sdk/gamelibrary/save/tests/RecordTesting.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::GameLibrary {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "sdk/base/file/AppInitializer.h"
-#include "cmake/OwnProcessTest.h"
+#include "testsupport/OwnProcessTest.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::GameLibrary {
