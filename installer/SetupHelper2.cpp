@@ -455,7 +455,7 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
     } else {
       const std::string backup = m_WorkDirectory + "\\" + std::to_string(index);
       if (!MoveFileA(destination.c_str(), backup.c_str())) return false;
-      outcome = Outcome{Outcome::kReplaced, backup};
+      outcome = Outcome{Outcome::kReplaced, backup, {}};
       StepDone();
     }
   } else if (outcome.kind == Outcome::kUntouched) {
@@ -665,12 +665,15 @@ bool CSetupHelper2::_InstalledUnchanged() {
         files[Installer::FolderOf(path)].emplace_back(path, m_Outcomes[i].placed);
       }
   }
-  for (const auto& [folder, identity] : folders) {
+  // Named members, not structured bindings: clang 14 (clang-tidy's) refuses a lambda naming those.
+  for (const auto& folderEntry : folders) {
+    const std::string& folder = folderEntry.first;
     HANDLE opened = nullptr;
-    if (!_WriteOrAsk([&] { return (opened = OpenIfStillThere(folder, identity)) != nullptr; }, folder)) return false;
+    if (!_WriteOrAsk([&] { return (opened = OpenIfStillThere(folder, folderEntry.second)) != nullptr; }, folder))
+      return false;
     bool whole = true;
-    for (const auto& [path, placed] : files[folder])
-      if (!(whole = _WriteOrAsk([&, opened] { return IsStillIn(opened, path, placed); }, path))) break;
+    for (const auto& file : files[folder])
+      if (!(whole = _WriteOrAsk([&, opened] { return IsStillIn(opened, file.first, file.second); }, file.first))) break;
     CloseHandle(opened);
     if (!whole) return false;
   }

@@ -287,7 +287,9 @@ TEST_F(InstallerSwapTest, AGameFolderTypedInAnotherCaseIsHeldByTheDisksSpelling)
     EXPECT_EQ(Read("game/sub/f1.txt"), "new f1");
     EXPECT_EQ(Read("game/sub/f2.txt"), "new f2");
     EXPECT_EQ(Snapshot("outside"), outside);
-    if (swapped) EXPECT_EQ(vost::test::PathsBelow(m_Linux + "/GAME"), std::vector<std::string>{m_Linux + "/GAME/sub"});
+    if (swapped) {
+      EXPECT_EQ(vost::test::PathsBelow(m_Linux + "/GAME"), std::vector<std::string>{m_Linux + "/GAME/sub"});
+    }
   }
   EXPECT_GT(check, 10);
 }
@@ -477,7 +479,9 @@ TEST_F(InstallerSwapTest, ASubfolderSwappedAfterAnyCheckIsCaughtWhateverTakesIts
       EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
     }
     SCOPED_TRACE(testing::Message() << "after check " << check);
-    if (!statuses.empty()) EXPECT_EQ(std::count(statuses.begin(), statuses.end(), statuses[0]), std::ssize(statuses));
+    if (!statuses.empty()) {
+      EXPECT_EQ(std::count(statuses.begin(), statuses.end(), statuses[0]), std::ssize(statuses));
+    }
   }
   EXPECT_GT(check, 10);
 }
