@@ -253,10 +253,15 @@ class GlScene {
       const GLuint program = m_TapPrograms[p] = CompileProgram(kVertex, fragment.c_str());
       glUseProgram(program);
       for (int i = 0; i < 4; ++i) {
-        const std::string sampler = "t" + std::to_string(i);
+        // Appended piece by piece: GCC 12 reports a false overlap (-Wrestrict) for "text" + std::string&&.
+        std::string sampler = "t";
+        sampler += std::to_string(i);
         glUniform1i(glGetUniformLocation(program, sampler.c_str()), i);
         const float w = kTapWeights[i];
-        glUniform4f(glGetUniformLocation(program, ("c[" + std::to_string(i) + "]").c_str()), w, w, w, w);
+        std::string weight = "c[";
+        weight += std::to_string(i);
+        weight += ']';
+        glUniform4f(glGetUniformLocation(program, weight.c_str()), w, w, w, w);
       }
       glUniform4fv(glGetUniformLocation(program, "c[4]"), 1, kGreyWeights);
       glUniform4f(glGetUniformLocation(program, "c[5]"), 0, 0, 0, kChoiceLevel);

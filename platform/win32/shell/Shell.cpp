@@ -30,7 +30,12 @@ class ShellAllocator : public vost::com::ComObject<vost::com::Implements<IMalloc
   void STDMETHODCALLTYPE HeapMinimize() override {}
 };
 
-ShellAllocator g_Allocator;
+// Made on the heap and never freed: a global object's Release, inlined, reads to GCC as a delete
+// of memory it never allocated.
+ShellAllocator& Allocator() {
+  static ShellAllocator& allocator = *new ShellAllocator;
+  return allocator;
+}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -101,8 +106,8 @@ std::string LinuxFolder(int folder) {
 
 HRESULT SHGetMalloc(LPMALLOC* allocator) {
   if (!allocator) return E_INVALIDARG;
-  g_Allocator.AddRef();
-  *allocator = &g_Allocator;
+  Allocator().AddRef();
+  *allocator = &Allocator();
   return S_OK;
 }
 
@@ -115,7 +120,7 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
   // One item holding the path, then the empty item that ends a list.
   size_t itemSize = sizeof(USHORT) + windows.size() + 1;
   if (itemSize > USHRT_MAX) return E_FAIL;
-  auto* bytes = static_cast<BYTE*>(g_Allocator.Alloc(itemSize + sizeof(USHORT)));
+  auto* bytes = static_cast<BYTE*>(Allocator().Alloc(itemSize + sizeof(USHORT)));
   if (!bytes) return E_OUTOFMEMORY;
   USHORT cb = static_cast<USHORT>(itemSize);
   std::memcpy(bytes, &cb, sizeof cb);
