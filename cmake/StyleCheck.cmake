@@ -7,10 +7,10 @@
 cmake_minimum_required(VERSION 3.20)  # string(JSON), IN_LIST
 include(${CMAKE_CURRENT_LIST_DIR}/TextMatching.cmake)
 
-# The C++ sources (.cc, .cpp, .cxx) of the tree's folders that `folders` (a regular expression from
-# the tree's root) matches which no command of the build's database compiles, alone or through a
-# unity batch: as paths from the tree's root, into `result`.
-function(unbuilt_sources build source folders result)
+# The C++ sources (.cc, .cpp, .cxx) under the tree's top folders `roots` in the folders that
+# `folders` (a regular expression from the tree's root) matches which no command of the build's
+# database compiles, alone or through a unity batch: as paths from the tree's root, into `result`.
+function(unbuilt_sources build source roots folders result)
   file(READ ${build}/compile_commands.json database)
   string(JSON count LENGTH "${database}")
   math(EXPR last "${count} - 1")
@@ -26,8 +26,19 @@ function(unbuilt_sources build source folders result)
       list(APPEND compiled "${file}")
     endif()
   endforeach()
-  # Listed by find from the tree's root: a glob would read the checkout's path as a pattern.
-  execute_process(COMMAND find . -type f ( -name *.cc -o -name *.cpp -o -name *.cxx )
+  # Listed by find from the tree's root: a glob would read the checkout's path as a pattern. Only
+  # the part's own top folders: a build folder in the checkout changes while other tests run.
+  set(present "")
+  foreach(root IN LISTS roots)
+    if(IS_DIRECTORY "${source}/${root}")
+      list(APPEND present "./${root}")
+    endif()
+  endforeach()
+  if(NOT present)
+    set(${result} "" PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND find ${present} -type f ( -name *.cc -o -name *.cpp -o -name *.cxx )
                   WORKING_DIRECTORY "${source}" OUTPUT_VARIABLE found RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "find could not list the tree under ${source}")
@@ -44,13 +55,17 @@ function(unbuilt_sources build source folders result)
   set(${result} "${unbuilt}" PARENT_SCOPE)
 endfunction()
 if(PART STREQUAL "platform")
+  set(roots platform)
   set(folders "platform/(win32|ddraw|dsound|d3d8|dshow|squirrel)")
   set(headers "platform/(win32|ddraw|dsound|d3d8|dshow|squirrel|simd)/")
 elseif(PART STREQUAL "sdk")
+  set(roots sdk)
   set(folders "sdk/[a-z0-9]+")
   set(headers "sdk/")
 elseif(PART STREQUAL "owners")
-  set(folders "(game|tools|installer|setup|fuzz|bench)(/[A-Za-z0-9_]+)*")
+  set(roots game tools installer setup fuzz bench)
+  list(JOIN roots "|" alternatives)
+  set(folders "(${alternatives})(/[A-Za-z0-9_]+)*")
   vost_literal_regex("${SOURCE}" source_pattern)
   set(headers "^${source_pattern}/(game|tools|installer|setup|fuzz|bench)/")
   # Only the owners rule: a raw pointer that a delete frees, that a new initializes or that a
@@ -75,7 +90,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/TargetBatches.cmake)
 target_batches(${BUILD} ${SOURCE} "${folders}" ${work} entries)
 # The part's sources no command of this build compiles (the benchmarks of a build without them)
 # are read too, as C++20 with the tree as their include folder.
-unbuilt_sources(${BUILD} ${SOURCE} "${folders}" unbuilt)
+unbuilt_sources(${BUILD} ${SOURCE} "${roots}" "${folders}" unbuilt)
 foreach(source IN LISTS unbuilt)
   string(REGEX REPLACE "([\\\"])" "\\\\\\1" file "${SOURCE}/${source}")
   string(REGEX REPLACE "([\\\"])" "\\\\\\1" root "${SOURCE}")
