@@ -10,7 +10,8 @@
 # ROOT is left in place for a look afterwards; remove it only once nothing is mounted below it.
 # FRESH_DEBIAN_CCACHE=DIR lends the root a compiler cache (bind-mounted as its /root/.cache/ccache):
 # what is tried stays the same (packages, configuration, builds, tests), only compiling is faster.
-# FRESH_DEBIAN_CHECKOUT=PATH clones into that absolute path inside the root instead of
+# CCACHE_DISABLE=1 is passed into the root, for timing the builds cold (with `taskset -c 0,1` on
+# the script, on two cores). FRESH_DEBIAN_CHECKOUT=PATH clones into that absolute path inside the root instead of
 # /root/Velmora: a newcomer's folder may be long and hold blanks and Japanese.
 set -euo pipefail
 
@@ -116,11 +117,12 @@ git -C "$root$project" fetch --quiet "$source_dir" "$commit"
 git -C "$root$project" checkout --quiet --detach "$commit"
 git -C "$root$project" log --oneline -1
 
-# A newcomer's shell: no display, no settings of this session, the proxies apt and git may need.
+# A newcomer's shell: no display, no settings of this session, the proxies apt and git may need
+# (and CCACHE_DISABLE, to time the builds cold).
 in_root() { # log, command...
   local log=$1; shift
   local keep=()
-  for name in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
+  for name in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY CCACHE_DISABLE; do
     if [ -n "${!name:-}" ]; then keep+=("$name=${!name}"); fi
   done
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
