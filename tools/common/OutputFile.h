@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tools/common/RunInputs.h"
 #include "tools/common/TemporaryFiles.h"
@@ -110,6 +113,50 @@ inline std::string OutputRefusal(const fs::path& path) {
 inline std::string SameFileRefusal(const fs::path& input, const fs::path& output) {
   return ClashRefusal(PlaceOf(input.string()), PlaceOf(output.string()), OutputKind::kFile);
 }
+
+// `path` without "." and ".." and a separator at its end: one spelling of an absolute path, so that
+// one path's folders are compared with another's name by name.
+inline fs::path NormalPath(const fs::path& path) {
+  fs::path normal = path.lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
+// The files this run wrote, each as the name it took and the file it put there: a run stopped by
+// an error removes those it wrote into folders it made (ToolArguments.h StoppedBy), and only while
+// the name still holds the very file it wrote.
+struct WrittenOutput {
+  fs::path path;  // absolute, in NormalPath's form
+  Identity file;
+};
+class CRunOutputs {
+ public:
+  static CRunOutputs& Get() {
+    static CRunOutputs outputs;
+    return outputs;
+  }
+  // Notes the file the run has just written at `path`; one that is not a plain file is not noted.
+  void Add(const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = NormalPath(fs::absolute(path, error));
+    struct stat info {};
+    if (error || ::lstat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Written.push_back({absolute, {info.st_dev, info.st_ino}});
+  }
+  std::vector<WrittenOutput> Written() const {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Written;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Written.clear();
+  }
+
+ private:
+  mutable std::mutex m_Lock;
+  std::vector<WrittenOutput> m_Written;
+};
 
 // Whether a target whose bytes the new file repeats is left alone (its time unchanged).
 enum class SameBytes { kReplace, kKeep };
@@ -228,6 +275,7 @@ inline bool WriteOutput(const fs::path& target, const std::function<bool(const s
     why = target.string() + ": cannot be written (" + temporary.Error() + ")";
     return false;
   }
+  CRunOutputs::Get().Add(target);
   return true;
 }
 

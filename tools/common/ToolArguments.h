@@ -9,8 +9,10 @@
 #include "tools/common/OutputFile.h"
 #include "tools/common/RunInputs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,13 +92,42 @@ inline void NoteFoldersToMake(const std::filesystem::path& folder) {
   if (!missing.empty()) MadeFolders().push_back({missing, absolute});
 }
 
-// The folders this run made that are empty, the deepest first: those of a run that failed. A
-// folder holding anything (someone else's file put there meanwhile) stays, and so do those above.
+// The empty folders from `folder` up to `topmost`, the deepest first: the first that holds anything
+// (someone else's file put there meanwhile) stays, and so do those above it.
+inline void RemoveEmptyFoldersUpTo(const std::filesystem::path& folder, const std::filesystem::path& topmost) {
+  for (std::filesystem::path at = folder;; at = at.parent_path()) {
+    if ((::rmdir(at.c_str()) != 0 && errno != ENOENT) || at == topmost || !at.has_relative_path()) break;
+  }
+}
+
+// The folders this run made that are empty: those of a run that failed.
 inline void RemoveMadeFolders() {
+  for (const MadeFolder& made : MadeFolders()) RemoveEmptyFoldersUpTo(made.folder, made.topmost);
+}
+
+// The topmost folder this run made that `path` (absolute, in NormalPath's form) lies in, in that
+// form too; empty when none.
+inline std::filesystem::path MadeFolderAbove(const std::filesystem::path& path) {
   for (const MadeFolder& made : MadeFolders()) {
-    for (std::filesystem::path at = made.folder;; at = at.parent_path()) {
-      if ((::rmdir(at.c_str()) != 0 && errno != ENOENT) || at == made.topmost || !at.has_relative_path()) break;
-    }
+    const std::filesystem::path topmost = NormalPath(made.topmost);
+    const auto [end, at] = std::mismatch(topmost.begin(), topmost.end(), path.begin(), path.end());
+    if (end == topmost.end() && at != path.end()) return topmost;
+  }
+  return {};
+}
+
+// The files this run wrote into folders it made, each while its name still holds the file written
+// (a file put in its place meanwhile stays), and the folders they leave empty up to the folder made.
+// Nothing else: a name the run did not write is someone else's, and a file it wrote into a folder
+// that was there may have replaced an older one, which removing would not bring back.
+inline void RemoveOutputsInMadeFolders() {
+  for (const WrittenOutput& output : CRunOutputs::Get().Written()) {
+    const std::filesystem::path topmost = MadeFolderAbove(output.path);
+    struct stat info {};
+    if (topmost.empty() || ::lstat(output.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !(Identity{info.st_dev, info.st_ino} == output.file) || ::unlink(output.path.c_str()) != 0)
+      continue;
+    RemoveEmptyFoldersUpTo(output.path.parent_path(), topmost);
   }
 }
 
@@ -148,13 +179,12 @@ inline std::string OutFile(const std::string& file) {
   return path.string();
 }
 
-// The end of a run stopped by an error: said on stderr, the folders it made removed, exit 1.
+// The end of a run stopped by an error: said on stderr, what it wrote into the folders it made
+// removed, then those folders as a failed run's, exit 1.
 inline int StoppedBy(const char* program, const char* why) {
   std::fprintf(stderr, "%s: stopped by an error: %s\n", std::filesystem::path(program).filename().c_str(), why);
-  for (const MadeFolder& made : MadeFolders()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(made.topmost, ignored);
-  }
+  RemoveOutputsInMadeFolders();
+  RemoveMadeFolders();
   return 1;
 }
 

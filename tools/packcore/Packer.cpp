@@ -167,8 +167,10 @@ bool ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& 
   // Refused, not replaced: the writer below would put the entry in a link's place.
   why = InTheWay(folder, relative);
   if (!why.empty()) return false;
-  if (VostWriteFileBelow(target.c_str(), relative.c_str(), decoded.data(), static_cast<uint32_t>(decoded.size())))
+  if (VostWriteFileBelow(target.c_str(), relative.c_str(), decoded.data(), static_cast<uint32_t>(decoded.size()))) {
+    ToolApp::CRunOutputs::Get().Add(folder / VostDiskPath(relative));
     return true;
+  }
   const int error = errno;
   why = InTheWay(folder, relative);
   if (why.empty()) why = "the disk refused it (" + std::string(std::strerror(error)) + ")";

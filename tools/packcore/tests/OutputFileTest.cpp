@@ -201,23 +201,42 @@ int ThrowsOnAnotherThread(int, char**) {
 }
 
 // A run stopped by an exception, on its own thread or an application thread, ends with 1 and
-// removes the folders it made for its output, not those that were there.
-TEST_F(OutputFileTest, AnExceptionEndsTheRunWithOneAndRemovesTheFoldersItMade) {
+// removes what it wrote into the folders it made, then those folders it left empty; a folder that
+// was there keeps what the run wrote into it, and a name someone else wrote meanwhile in a folder
+// the run made (a file of their own, or one put in the place of the run's) stays with its folder.
+TEST_F(OutputFileTest, AnExceptionRemovesOnlyTheRunsOwnOutputsAndTheFoldersItMadeLeftEmpty) {
   char name[] = "tool";
   char* argv[] = {name, nullptr};
+  std::string why;
   for (int (*run)(int, char**) : {Throws, ThrowsOnAnotherThread}) {
     fs::create_directories(root / "there");
     OutFolder((root / "there").string());
+    ASSERT_TRUE(WriteOutputBytes(root / "there" / "shot.bmp", "run", why)) << why;
     OutFolder((root / "made" / "out").string());
-    ASSERT_TRUE(fs::is_directory(root / "made" / "out"));
+    fs::create_directories(root / "made" / "out" / "sub");
+    ASSERT_TRUE(WriteOutputBytes(root / "made" / "out" / "sub" / "shot.bmp", "run", why)) << why;
+    // Spelled with a separator at its end and a "." inside: the same folder.
+    OutFolder((root / "shared" / "out" / "").string());
+    ASSERT_TRUE(WriteOutputBytes(root / "shared" / "." / "out" / "shot.bmp", "run", why)) << why;
+    Put(root / "shared" / "out" / "notes.txt", "theirs");
+    OutFolder((root / "replaced" / "out").string());
+    ASSERT_TRUE(WriteOutputBytes(root / "replaced" / "out" / "shot.bmp", "run", why)) << why;
+    Put(root / "theirs.bmp", "theirs");
+    fs::rename(root / "theirs.bmp", root / "replaced" / "out" / "shot.bmp");
     testing::internal::CaptureStderr();
     EXPECT_EQ(1, GuardedMain(1, argv, run));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(0u, said.find("tool: stopped by an error: ")) << said;
     EXPECT_FALSE(fs::exists(root / "made"));
-    EXPECT_TRUE(fs::is_directory(root / "there"));
+    EXPECT_EQ("run", Get(root / "there" / "shot.bmp"));
+    EXPECT_EQ("theirs", Get(root / "shared" / "out" / "notes.txt"));
+    EXPECT_FALSE(fs::exists(root / "shared" / "out" / "shot.bmp"));
+    EXPECT_EQ("theirs", Get(root / "replaced" / "out" / "shot.bmp"));
     MadeFolders().clear();
+    CRunOutputs::Get().Clear();
     ThrownOnAppThread() = nullptr;
+    fs::remove_all(root);
+    fs::create_directories(root);
   }
 }
 

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "sdk/base/file/ZipArchiveFile.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/common/WholeFile.h"
 
 namespace VostGameSDK4th::Tools {
@@ -355,6 +357,30 @@ TEST_F(PackerTest, ListRefusesBlocksPastTheEnd) {
   bool directory = false;
   EXPECT_FALSE(ListArchive(archive, entries, directory).ok);
   EXPECT_FALSE(ExtractArchive(archive, root / "out").ok);
+}
+
+// An extraction stopped by an error takes back the entries it wrote into the folder it made, and
+// the folders they leave empty, by their names on disk; a file someone else put there meanwhile
+// stays with its folders.
+TEST_F(PackerTest, AnExtractionStoppedByAnErrorRemovesOnlyItsOwnEntries) {
+  const fs::path archive = PutArchive(
+      "data.pak", {{"bg\\a.bmp", Bytes("a")}, {"\x94\x77\x8c\x69\\\x95\x5c.txt", Bytes("b")}, {"c.txt", Bytes("c")}});
+  const fs::path out = root / "new" / "out";
+  ToolApp::NoteFoldersToMake(out);
+  ASSERT_TRUE(ExtractArchive(archive, out).ok);
+  ASSERT_EQ(Get(out / U8(u8"背景/表.txt")), "b");
+  Put("new/out/bg/mine.txt", "mine");
+  char name[] = "vostpack";
+  char* argv[] = {name, nullptr};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(1, ToolApp::GuardedMain(1, argv, [](int, char**) -> int { throw std::runtime_error("boom"); }));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Get(out / "bg/mine.txt"), "mine");
+  EXPECT_FALSE(fs::exists(out / "bg/a.bmp"));
+  EXPECT_FALSE(fs::exists(out / U8(u8"背景")));
+  EXPECT_FALSE(fs::exists(out / "c.txt"));
+  ToolApp::MadeFolders().clear();
+  ToolApp::CRunOutputs::Get().Clear();
 }
 
 }  // namespace
