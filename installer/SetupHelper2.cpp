@@ -62,35 +62,32 @@ std::string NearestExistingFolder(std::string path) {
 
 // The folder `folder` in the held game folder, opened through the held folder (below it never
 // through a link; the game folder itself is the held one whatever leads there) when it is still
-// the one written in, by its identity; null otherwise (a swapped one with ERROR_FILE_INVALID).
-template <class Identity>
-HANDLE OpenIfStillThere(const std::string& folder, const Identity& written) {
+// the one written in, by its identity (`device`, `index`); null otherwise (a swapped one with
+// ERROR_FILE_INVALID).
+HANDLE OpenIfStillThere(const std::string& folder, ULONGLONG device, ULONGLONG index) {
   const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return nullptr;
-  Identity now;
-  if (VostGetFileIdentity(opened, &now.device, &now.index) && now == written) return opened;
+  ULONGLONG nowDevice = 0, nowIndex = 0;
+  if (VostGetFileIdentity(opened, &nowDevice, &nowIndex) && nowDevice == device && nowIndex == index) return opened;
   CloseHandle(opened);
   SetLastError(ERROR_FILE_INVALID);
   return nullptr;
 }
 
-// Whether `path`, a file in the open folder `folder`, is still the plain file written there.
-template <class Identity>
-bool IsStillIn(HANDLE folder, const std::string& path, const Identity& written) {
-  Identity now;
-  if (!VostGetFileIdentityIn(folder, path.c_str(), &now.device, &now.index)) return false;
-  if (now == written) return true;
+// Whether `path`, a file in the open folder `folder`, is still the plain file written there
+// (`device`, `index`).
+bool IsStillIn(HANDLE folder, const std::string& path, ULONGLONG device, ULONGLONG index) {
+  ULONGLONG nowDevice = 0, nowIndex = 0;
+  if (!VostGetFileIdentityIn(folder, path.c_str(), &nowDevice, &nowIndex)) return false;
+  if (nowDevice == device && nowIndex == index) return true;
   SetLastError(ERROR_FILE_INVALID);
   return false;
 }
 
-// The identity of what is open as `handle`; none when it cannot be told.
-template <class Identity>
-Identity IdentityOf(HANDLE handle) {
-  Identity identity;
-  if (!VostGetFileIdentity(handle, &identity.device, &identity.index)) identity = Identity{};
-  return identity;
+// The identity of what is open as `handle` into `device` and `index`; both 0 when it cannot be told.
+void ReadIdentity(HANDLE handle, ULONGLONG& device, ULONGLONG& index) {
+  if (!VostGetFileIdentity(handle, &device, &index)) device = index = 0;
 }
 
 // Critical-error boxes stay off while the worker runs.
@@ -421,7 +418,7 @@ CSetupHelper2::Step CSetupHelper2::_CopyContents(EntryCopy& copy, std::vector<ch
 }
 
 CSetupHelper2::Step CSetupHelper2::_PutInPlace(EntryCopy& copy) {
-  copy.identity = IdentityOf<Identity>(copy.destination.m_hFile);
+  ReadIdentity(copy.destination.m_hFile, copy.identity.device, copy.identity.index);
   copy.source.Close();
   copy.destination.Close();
   if (_Replace(copy.index, copy.temporary, copy.destinationPath, copy.identity)) return Step::kDone;
@@ -468,8 +465,11 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
     if (!m_FolderIdentities.contains(folder)) {
       const HANDLE opened = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-      m_FolderIdentities[folder] = opened == INVALID_HANDLE_VALUE ? Identity{} : IdentityOf<Identity>(opened);
-      if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+      Identity& first = m_FolderIdentities[folder];  // none when it cannot be opened
+      if (opened != INVALID_HANDLE_VALUE) {
+        ReadIdentity(opened, first.device, first.index);
+        CloseHandle(opened);
+      }
     }
     StepDone();
     return true;
@@ -669,11 +669,14 @@ bool CSetupHelper2::_InstalledUnchanged() {
   for (const auto& folderEntry : folders) {
     const std::string& folder = folderEntry.first;
     HANDLE opened = nullptr;
-    if (!_WriteOrAsk([&] { return (opened = OpenIfStillThere(folder, folderEntry.second)) != nullptr; }, folder))
+    const Identity& written = folderEntry.second;
+    if (!_WriteOrAsk([&] { return (opened = OpenIfStillThere(folder, written.device, written.index)) != nullptr; }, folder))
       return false;
     bool whole = true;
     for (const auto& file : files[folder])
-      if (!(whole = _WriteOrAsk([&, opened] { return IsStillIn(opened, file.first, file.second); }, file.first))) break;
+      if (!(whole = _WriteOrAsk([&, opened] { return IsStillIn(opened, file.first, file.second.device, file.second.index); },
+                                file.first)))
+        break;
     CloseHandle(opened);
     if (!whole) return false;
   }
