@@ -112,12 +112,23 @@ class GameFolderHold {
     if (!m_Installed && (!m_Lock.IsHeld() || LeadsHere())) m_Made.Remove();
     g_HeldInstallFolder.clear();
   }
+  // Why nothing is held where the game folder was to be made or held: a link met where a folder
+  // was to be made (kLinkOnTheWay), or the folder this run made no longer at its name when it was
+  // to be held (kSwapped: moved away, a link or another folder put in its place). Nothing may be
+  // done by the path then, which leads elsewhere. kNone otherwise: a folder that cannot be made,
+  // or one that was there and cannot be held, is the write test's to explain.
+  enum class Lost { kNone, kLinkOnTheWay, kSwapped };
   Base::File::CInstallLock::Result Take(const std::string& folder) {
-    m_Made.Make(folder);
-    const Base::File::CInstallLock::Result result = m_Lock.Take(folder);
+    if (!m_Made.Make(folder)) {
+      if (GetLastError() == ERROR_STOPPED_ON_SYMLINK) m_Lost = Lost::kLinkOnTheWay;
+      return Base::File::CInstallLock::Result::kNoFolder;
+    }
+    const Base::File::CInstallLock::Result result = m_Lock.Take(folder, &m_Made);
+    if (result == Base::File::CInstallLock::Result::kNoFolder && m_Made.Count() > 0) m_Lost = Lost::kSwapped;
     g_HeldInstallFolder = m_Lock.HeldByPath();
     return result;
   }
+  Lost LostBeforeHeld() const { return m_Lost; }
   // Before this run waits for an elevated one, which takes the folder itself.
   void Release() {
     m_Lock.Release();
@@ -143,6 +154,7 @@ class GameFolderHold {
   Base::File::CInstallLock m_Lock;
   VostMadeFolders m_Made;
   bool m_Installed = false;
+  Lost m_Lost = Lost::kNone;
 };
 
 // The end of a run whose game folder was displaced: nothing more is done in either folder.
@@ -569,6 +581,16 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     ShowError(nullptr, ("インストール先「" + VostReadablePath(InstallFolder()) +
                         "」では別のインストールが実行中のため、インストールできません。\n"
                         "そのインストールが終わってから、再度インストールを試みてください。").c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
+  if (hold.LostBeforeHeld() == GameFolderHold::Lost::kLinkOnTheWay) {
+    ShowError(nullptr, UpdateRefusal{VostReadablePath(InstallFolder()), kLeadsOutReason}.Text().c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
+  if (hold.LostBeforeHeld() == GameFolderHold::Lost::kSwapped) {
+    ShowError(nullptr, ("インストール先「" + VostReadablePath(InstallFolder()) +
+                        "」が、インストールを始める前に移動されたか別のものに置き換えられたため、インストールできません。\n「" +
+                        VostReadablePath(InstallFolder()) + "」に今あるものには、何も変更していません。").c_str());
     return Base::Auxiliary::kExitRefused;
   }
   RecoverInterruptedCopies(hold);

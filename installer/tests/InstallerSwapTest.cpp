@@ -7,6 +7,7 @@
 #include "installer/SetupHelper2.h"
 #include "installer/tests/InstallerFixture.h"
 #include "platform/win32/kernel/DiskPath.h"
+#include "platform/win32/kernel/MadeFolders.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "sdk/base/file/InstallLock.h"
@@ -328,6 +329,63 @@ TEST_F(InstallerSwapTest, AMovedFirstInstallIsPutBackRemovingOnlyTheFoldersItMad
   EXPECT_NE(told.find(" " + m_Linux + "/a/b\n"), std::string::npos) << told;
   EXPECT_NE(told.find(" " + m_Linux + "/a\n"), std::string::npos) << told;
   EXPECT_EQ(told.find(" " + m_Linux + "/u1"), told.find(" " + m_Linux + "/u1/u2/game/~installer-backup\n")) << told;
+}
+
+// The game folder a first install makes is locked as the folder made, opened through the folder
+// above it as held since it was made: swapped for a link to a folder outside (or for another
+// folder) before the lock, nothing is held, and the folder the link leads to is never locked.
+TEST_F(InstallerSwapTest, AGameFolderSwappedBetweenItsMakingAndItsLockIsNeverHeld) {
+  struct LockCase {
+    const char* what;
+    void (*meanwhile)(const std::string& root);
+    Base::File::CInstallLock::Result result;
+  };
+  const LockCase cases[] = {
+      {"nothing changed", [](const std::string&) {}, Base::File::CInstallLock::Result::kTaken},
+      {"game swapped for a link to a folder outside",
+       [](const std::string& root) {
+         fs::rename(root + "/a/b/game", root + "/game-away");
+         fs::create_directory_symlink(root + "/outside", root + "/a/b/game");
+       },
+       Base::File::CInstallLock::Result::kNoFolder},
+      {"game swapped for another folder",
+       [](const std::string& root) {
+         fs::rename(root + "/a/b/game", root + "/game-away");
+         fs::create_directory(root + "/a/b/game");
+       },
+       Base::File::CInstallLock::Result::kNoFolder},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restore();
+    std::system(("rm -rf '" + m_Linux + "/a' '" + m_Linux + "/game-away'").c_str());
+    VostMadeFolders made;
+    ASSERT_TRUE(made.Make(Win("a/b/game")));
+    c.meanwhile(m_Linux);
+    Base::File::CInstallLock lock;
+    EXPECT_EQ(lock.Take(Win("a/b/game"), &made), c.result);
+    EXPECT_EQ(lock.IsHeld(), c.result == Base::File::CInstallLock::Result::kTaken);
+    EXPECT_FALSE(Base::File::CInstallLock::IsInstalling(Win("outside")));
+    if (lock.IsHeld()) {
+      EXPECT_TRUE(lock.LeadsToHeldFolder(Win("a/b/game")));
+    }
+  }
+}
+
+// A link to nowhere where a first install is to make a folder above the game folder is met as
+// the folder is made: the run is refused naming the place, before the write test or any
+// elevation, and nothing is made where the link leads.
+TEST_F(InstallerSwapTest, ALinkWhereAFolderIsToBeMadeIsRefusedBeforeAnyWork) {
+  Restore();
+  fs::create_directory_symlink(m_Linux + "/outside/new", m_Linux + "/a");
+  const std::string outside = Snapshot("outside");
+  EXPECT_EQ(RunInstaller("a/game"), Base::Auxiliary::kExitRefused);
+  EXPECT_EQ(LastBox().first, m_Linux + "/a/game\n"
+                             "インストール先にリンクか、別のファイルシステムがマウントされたフォルダが含まれているため、インストールできません。");
+  EXPECT_EQ(Snapshot("outside"), outside);
+  EXPECT_TRUE(fs::is_symlink(m_Linux + "/a"));
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+  fs::remove(m_Linux + "/a");
 }
 
 // The folders a refused first install made (a, b and the game folder) go again, each in the

@@ -224,6 +224,19 @@ bool TruncateUnlessEmpty(int fd) {
 
 }  // namespace
 
+namespace vost::kernel {
+
+HANDLE FolderHandle(int fd, bool exclusive) {
+  if (exclusive && !TakeExclusiveLock(fd)) {
+    close(fd);
+    return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+  }
+  SetLastError(ERROR_SUCCESS);
+  return AddHandle(std::make_shared<FileObject>(fd));
+}
+
+}  // namespace vost::kernel
+
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags, HANDLE) {
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::string linux;

@@ -31,6 +31,11 @@ class KernelObject {
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> FindHandle(HANDLE handle);
 bool RemoveHandle(HANDLE handle);
+// The open folder `fd` (taken over) under a new handle, as CreateFileA opens a folder with
+// FILE_FLAG_BACKUP_SEMANTICS: with `exclusive` (share mode 0) under the lock every other exclusive
+// open meets; INVALID_HANDLE_VALUE with ERROR_SHARING_VIOLATION, `fd` closed, when another holds
+// it (Files.cpp).
+HANDLE FolderHandle(int fd, bool exclusive);
 
 template <class T>
 std::shared_ptr<T> FindHandleAs(HANDLE handle) {

@@ -117,6 +117,18 @@ bool VostMadeFolders::Make(const std::string& folder) {
   return true;
 }
 
+HANDLE VostMadeFolders::OpenMade(DWORD share) const {
+  if (m_Levels.empty()) return nullptr;
+  const Level& folder = m_Levels.back();
+  const int parent = m_Levels.size() > 1 ? m_Levels[m_Levels.size() - 2].fd : m_AnchorFd;
+  if (parent < 0 || folder.fd < 0) return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+  Descriptor opened(openat(parent, folder.name.c_str(), kOpenFolderFlags | O_NOFOLLOW));
+  uint64_t device = 0, inode = 0;
+  if (opened.Get() < 0 || !FolderIdentityOf(opened.Get(), device, inode) || device != folder.device || inode != folder.inode)
+    return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+  return FolderHandle(opened.Release(), share == 0);
+}
+
 size_t VostMadeFolders::Count() const {
   size_t count = 0;
   for (const Level& level : m_Levels) count += level.made ? 1 : 0;

@@ -24,6 +24,14 @@ class VostMadeFolders {
   // until then stays known (Remove takes it back).
   bool Make(const std::string& folder);
   size_t Count() const;
+  // After Make succeeded: the folder it was asked for, when it made that folder (or met it made
+  // by another meanwhile), opened again by its name in the folder above it as held since Make,
+  // never through a link, and only while that name is still the very folder met then; as
+  // CreateFileA opens a folder with FILE_FLAG_BACKUP_SEMANTICS and `share` (0: the exclusive
+  // lock every other such open meets). Null when the folder was there before (nothing to go
+  // through); INVALID_HANDLE_VALUE with the error set otherwise: ERROR_SHARING_VIOLATION while
+  // another holds it, ERROR_FILE_NOT_FOUND when a link or another folder stands at its name now.
+  HANDLE OpenMade(DWORD share) const;
   // Lets them go: nothing is known, nothing removed.
   void Forget();
   // A line naming them for a journal, and the reading of one (false for a text that is none:

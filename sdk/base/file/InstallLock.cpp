@@ -1,6 +1,7 @@
 #include "sdk/base/file/InstallLock.h"
 
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/MadeFolders.h"
 
 #include <atomic>
 
@@ -17,14 +18,20 @@ HANDLE OpenExclusively(const std::string& folder) {
   return CreateFileA(folder.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The folder `made` made for `folder`, through the folder above it; by its path when it made none.
+HANDLE OpenExclusively(const std::string& folder, const VostMadeFolders* made) {
+  const HANDLE opened = made ? made->OpenMade(0) : nullptr;
+  return opened ? opened : OpenExclusively(folder);
+}
+
 }  // namespace
 
 CInstallLock::~CInstallLock() { Release(); }
 
-CInstallLock::Result CInstallLock::Take(const std::string& gameFolder) {
+CInstallLock::Result CInstallLock::Take(const std::string& gameFolder, const VostMadeFolders* made) {
   Release();
   for (int attempt = 1;; ++attempt) {
-    const HANDLE folder = OpenExclusively(gameFolder);
+    const HANDLE folder = OpenExclusively(gameFolder, made);
     if (folder != INVALID_HANDLE_VALUE) {
       m_hFolder = folder;
       if (VostChangeOnlyThrough(folder, gameFolder.c_str())) return Result::kTaken;

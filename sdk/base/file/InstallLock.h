@@ -9,6 +9,8 @@
 
 #include <string>
 
+class VostMadeFolders;
+
 namespace VostGameSDK4th::Base::File {
 
 class CInstallLock {
@@ -24,8 +26,11 @@ class CInstallLock {
   // it: asked again for a moment first, so that a look by the game (below) is ridden over. While
   // it is held, every change of this process below `gameFolder` is made through the held folder
   // (VostChangeOnlyThrough): no link or mount below it is followed, and a step after the folder
-  // was renamed away still lands in it.
-  Result Take(const std::string& gameFolder);
+  // was renamed away still lands in it. With `made`, whose Make just made `gameFolder`
+  // (succeeded), the folder locked is the one made, opened through the folder above it as held
+  // since, never through a link put at its name meanwhile (kNoFolder then); a game folder that
+  // was there is opened by its path.
+  Result Take(const std::string& gameFolder, const VostMadeFolders* made = nullptr);
   void Release();
   bool IsHeld() const { return m_hFolder != nullptr; }
   // The open folder held; null when none is.
