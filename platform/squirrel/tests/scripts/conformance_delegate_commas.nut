@@ -54,3 +54,16 @@ foreach (i, src in [
     print(i + ": error: " + e + "\n")
   }
 }
+
+// Where a side ends early or a comma has nothing after it.
+foreach (i, src in ["return delegate {} : ;", "return delegate : p", "return delegate {} p", "return delegate {}, : p",
+                    "return delegate {} : p,", "return f(delegate {} : p, )", "return [delegate {} : p, ]",
+                    "local a = 1, b = delegate {} : {}, c = 2; return c", "return delegate (1, {}) : (2, {})",
+                    "return delegate {} : {} ? 1 : 2", "return delegate x = {} : {}"]) {
+  try {
+    compilestring(src, "case")
+    print("compile " + i + ": compiled\n")
+  } catch (e) {
+    print("compile " + i + ": error: " + e + "\n")
+  }
+}
