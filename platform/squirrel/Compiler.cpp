@@ -1112,11 +1112,13 @@ class Compiler {
         return Exp{};
       }
       case kTkDelegate: {
+        // Each side is a comma expression, as 2.2 reads it: `f(delegate d : t, u)` passes one
+        // argument, u with the delegate d.
         Depth depth(this, m_Depth);
         Lex();
-        Discharge(Binary(1));
+        CommaExpression();
         Expect(':');
-        Holding(1, [&] { Discharge(Binary(1)); });  // the parent's slot is kept meanwhile
+        Holding(1, [&] { CommaExpression(); });  // the parent's slot is kept meanwhile
         m_Fs->Emit(kOpDelegate);
         return Exp{};
       }

@@ -302,7 +302,8 @@ struct SQVM : SQRefCounted {
 // Interpreter loops active on this OS thread, over every VM.
 extern thread_local SQInteger t_nesting;
 // The lowest address this OS thread's interpreter loops and the compiler may reach: a quarter of
-// the thread's stack (at least 64 KiB) stays free for natives, the error handler and the host.
+// the thread's stack below the first frame that asks (at least 64 KiB) stays free for natives, the
+// error handler and the host.
 uintptr_t CStackFloor();
 // True when another nested interpreter loop could overflow this OS thread's C stack.
 bool CStackExhausted();

@@ -23,7 +23,12 @@ uintptr_t CStackFloor() {
       pthread_attr_getstack(&attr, &addr, &size);
       pthread_attr_destroy(&attr);
     }
-    floor = reinterpret_cast<uintptr_t>(addr) + std::max<size_t>(size / 4, 64 * 1024);
+    // The frames have the stack below the first one that asks, not the whole block: a thread's
+    // static TLS lies at the block's top (ThreadSanitizer's takes 767 KiB, more than a 512 KiB
+    // thread's frames get), and a quarter of the block would leave them nothing.
+    const uintptr_t bottom = reinterpret_cast<uintptr_t>(addr);
+    const uintptr_t frames = std::min<uintptr_t>(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - bottom, size);
+    floor = bottom + std::max<size_t>(frames / 4, 64 * 1024);
   }
   return floor;
 }
