@@ -19,6 +19,7 @@
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/sound/WaveSound.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <memory>
@@ -37,6 +38,7 @@ namespace {
 constexpr DWORD kDeviceRetryMs = 1000;
 constexpr DWORD kCaretColor = 0xFFFFFFFF;
 constexpr int kEditFontHeights[] = {16, 12, 10};  // by size class: 1280, 1024, 800 wide
+constexpr int kLeastScaledDownCommentLetters = 12;
 const char* const kSystemSoundFiles[3] = {"sys\\001.ogg", "sys\\002.ogg", "sys\\004.ogg"};
 
 CD3DDevice* DeviceOf(Base::Graphics::Graphics3D::CDirect3DDrawFrame& frame) {
@@ -156,10 +158,12 @@ void CApp::_ProbeWindowSizes() {
   // What fits is measured against the room a window has on the desktop, beside the window
   // manager's panels and its frame, not the whole screen.
   bool usable[kWindowSizeCount];
-  UsableWindowSizes(GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN), usable);
+  const int roomWidth = GetSystemMetrics(SM_CXFULLSCREEN), roomHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+  UsableWindowSizes(roomWidth, roomHeight, usable);
   auto* direct3D = m_DrawFrame.GetDirect3D8();
   ++m_DesktopMeasure;
   for (int i = 0; i < kWindowSizeCount; ++i) {
+    m_ShownSmaller[i] = !CChangeWindowManager::IsEnableWindowSize(roomWidth, i, roomHeight);
     m_ConfigData.GlobalData[GLOBAL_DESKTOP_PROBE + i] = usable[i] ? 0 : 1;
     m_ConfigData.GlobalData[GLOBAL_MODE_PROBE + i] =
         direct3D && direct3D->IsDisplayMode(UINT(kWindowSizes[i].width), UINT(kWindowSizes[i].height)) ? 1 : 0;
@@ -259,10 +263,15 @@ void CApp::_ActiveFrame() {
   _Draw(true);
 }
 
-void CApp::_SizeEditField() {
+int CApp::CommentLetters() {
   const int sizeClass = m_ConfigData.ConfigData[CONFIG_SIZE_CLASS];
-  if (sizeClass < 0 || sizeClass >= int(std::size(kEditFontHeights))) return;
-  const int height = kEditFontHeights[sizeClass];
+  const int height = kEditFontHeights[sizeClass >= 0 && sizeClass < int(std::size(kEditFontHeights)) ? sizeClass : 0];
+  const int shown = WindowSizeIndex(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE]);
+  return shown >= 0 && m_ShownSmaller[shown] ? std::max(height, kLeastScaledDownCommentLetters) : height;
+}
+
+void CApp::_SizeEditField() {
+  const int height = CommentLetters();
   for (GameBase::CStringTexture* texture : {&m_EditText.GetTextTexture(), &m_EditText.GetCompositionTexture()}) {
     texture->GetFont()->m_Height = height;
     texture->GetFont()->m_Width = 0;

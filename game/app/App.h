@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/app/StoryScene.h"
+#include "game/core/ChangeWindow.h"
 #include "game/widget/MenuApp.h"
 #include "platform/win32/Owner.h"
 #include "sdk/base/app/AppBase.h"
@@ -68,6 +69,10 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   // The edit field's font height follows the window's size class (a step of every frame); its
   // caret keeps the field's own width, 2 pixels, beside the characters rather than over them.
   void _SizeEditField();
+  // The height of a comment's letters, typed or shown: the window's size class's, and in a window
+  // shown smaller than the game draws it (it fits no desktop, as on a 640 x 480 screen) at least
+  // the 1024-pixel class's, so that they still show about 10 pixels tall.
+  int CommentLetters();
 
   VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_ConfigData; }
   VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() override { return m_VirtualKey; }
@@ -114,6 +119,9 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void _QueueFirstScene();
   void _ProbeWindowSizes();
   int m_DesktopMeasure = 0;
+  // By window size, as last measured: larger than the desktop's room, so shown scaled down (the
+  // desktop probe offers the smallest sizes where none fits, shown scaled down as well).
+  bool m_ShownSmaller[kWindowSizeCount] = {};
   // A start shows the player's window size where it fits the desktop, else the largest that does,
   // keeping the choice for a start on a larger desktop.
   void _FitSavedWindowType();

@@ -42,9 +42,6 @@ constexpr size_t ShownSystemInts() {
   for (const LockedPart& part : kLockedParts) count = std::max(count, size_t(part.systemInt) + 1);
   return count;
 }
-// A shown comment's letters by size class, as the edit field draws them: 8 at the 800-pixel sizes
-// were a smear on a desktop that shows those windows scaled down.
-constexpr int kTextSizes[3] = {16, 12, 10};
 constexpr int kImeQuietFrames = 10;
 // While a comment is typed its field is framed, and the foot of the page says how typing ends (a
 // player sees why clicks on the slots do nothing) and how much of a comment is kept.
@@ -150,10 +147,11 @@ void CDataScene::Initialize() {
   m_Scale = GetMenuScale();
   _LoadPictures();
   _CreateButtons(m_Scale);
-  const int size = app->GetConfigData().ConfigData[CONFIG_SIZE_CLASS];
+  // Shown comments have the edit field's letters: 8 pixels at the 800-pixel sizes were a smear on
+  // a desktop that shows those windows scaled down.
   for (auto& comment : m_Comments) {
     comment = std::make_unique<GameBase::CEditTextTexture>();
-    comment->GetTextTexture().GetFont()->m_Height = kTextSizes[size >= 0 && size <= 2 ? size : 0];
+    comment->GetTextTexture().GetFont()->m_Height = app->CommentLetters();
   }
   for (int i = 0; i < kSlots; ++i)
     m_Comments[i]->SetPosition(ScaleToPixels(kCommentX + SlotDx(i), m_Scale),

@@ -3,6 +3,7 @@
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "platform/win32/Windows.h"
+#include "platform/win32/user/WorkArea.h"
 #include "sdk/gamelibrary/save/tests/RecordTesting.h"
 
 #include <sys/stat.h>
@@ -583,6 +584,46 @@ TEST_F(DataSceneTest, AFullFieldKeepsItsTextAndCaretInsideItsFrame) {
       }
     EXPECT_EQ(0, outside) << "light pixels right of the frame";
   }
+}
+
+// A window larger than the desktop's room shows scaled down (every size is, on a 640 x 480 screen:
+// the 800 x 600 window at about three quarters). Its comments, shown and typed, have 12-pixel
+// letters there instead of the size class's 10, which showed as an 8-pixel smear whose kanji could
+// not be told apart. Before the desktop is measured the window counts as fitting.
+TEST_F(DataSceneTest, CommentsOfAWindowShownScaledDownKeepReadableLetters) {
+  m_Scene.reset();
+  CloseApp();
+  OpenApp(800, 600, 640, 480);
+  m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = -1;
+  m_App->GetConfigData().ConfigData[CONFIG_SIZE_CLASS] = 2;
+  m_App->GetConfigData().ConfigData[CONFIG_WINDOW_TYPE] = Velmora::WINDOW_800x600;
+  PutSlot(1, "\x93\xFA\x93\xFA\x93\xFA");  // 日日日
+  const float s = 800.0f / 1280.0f;
+  // Rows with ink where slot 1 shows its comment, between its comment button and the next slots.
+  const auto inkedRows = [&] {
+    MakeScene(false);
+    Frame();
+    DrawFrame(0, [&] { m_Scene->Draw(); });
+    const std::vector<uint32_t> picture = ReadTarget();
+    int inked = 0;
+    for (int y = int(185 * s); y < int(224 * s); ++y) {
+      bool ink = false;
+      for (int x = int(259 * s); x < int(500 * s); ++x)
+        ink = ink || (picture[size_t(y) * 800 + size_t(x)] & 0xC0C0C0) != 0;
+      inked += ink;
+    }
+    return inked;
+  };
+  const int fitting = inkedRows();
+  ASSERT_TRUE(PostMessageA(Window(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0));
+  PumpMessages();
+  const int scaledDown = inkedRows();
+  EXPECT_GE(scaledDown, fitting + 2) << "rows of the shown comment's ink, " << fitting << " where the window fits";
+  EXPECT_LE(scaledDown, 12);
+  Click(POINT{LONG(float(CommentPoint(0).x) * s), LONG(float(CommentPoint(0).y) * s)});
+  ASSERT_TRUE(m_Scene->IsTyping());
+  Frame();
+  EXPECT_EQ(12, m_App->m_EditText.GetTextTexture().GetFont()->m_Height) << "the typed letters";
 }
 
 // The foot says how typing ends and how much of a comment is kept, in the numbers the store keeps

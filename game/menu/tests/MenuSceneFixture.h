@@ -62,12 +62,12 @@ class MenuSceneFixture : public GameAppFixture {
  protected:
   // `App`: the application object, or a test's recording kind of it.
   template <class App = Velmora::CApp>
-  void OpenApp(int width, int height) {
+  void OpenApp(int width, int height, int desktopWidth = 1920, int desktopHeight = 1080) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     m_HadXdg = xdg != nullptr;
     m_SavedXdg = xdg ? xdg : "";
     setenv("XDG_DATA_HOME", m_Folder.Path("xdg").c_str(), 1);
-    Open(width, height);
+    Open(width, height, desktopWidth, desktopHeight);
     m_App = std::make_unique<App>();
     m_App->GetConfigData().SetDefaultConfig();
     ResetControl();
