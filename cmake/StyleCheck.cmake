@@ -54,6 +54,73 @@ function(unbuilt_sources build source roots folders result)
   list(SORT unbuilt)
   set(${result} "${unbuilt}" PARENT_SCOPE)
 endfunction()
+# The sources `unbuilt` (paths from the tree's root `source`) as one file under `work`, its path
+# into `result`. They are separate programs, whose file-scope names may meet, so each source's own
+# includes come first, at file scope, then the source inside a namespace of its own, where its
+# includes are read again as nothing. The includes are those the compiler reads, in its order: the
+# include tree (-H) of a parse of the sources one after the other, each source's direct includes
+# the lines one level under it. A source therefore defines no macro that a header it includes
+# heeds: such a macro belongs in a header of its own, which then includes that header.
+function(unbuilt_batch source unbuilt work result)
+  find_program(clang_tidy NAMES clang-tidy clang-tidy-14 REQUIRED)
+  set(plain "")
+  foreach(path IN LISTS unbuilt)
+    string(APPEND plain "#include <${path}>\n")
+  endforeach()
+  file(WRITE ${work}/unbuilt_in_turn.cxx "${plain}")
+  # The parse fails where two sources' names meet; only its include tree and folders are read.
+  execute_process(COMMAND ${clang_tidy} -quiet "-checks=-*,cppcoreguidelines-owning-memory" ${work}/unbuilt_in_turn.cxx
+                          -- -std=c++20 -I${source} -fexec-charset=UTF-8 -Wno-everything -ferror-limit=0 -H -v
+                  OUTPUT_QUIET ERROR_VARIABLE tree)
+  # A file is named from the folder the compiler found it in, the tree's root or one of its own
+  # (never from the batch's folder): only a header found in the compiler's own folders is a system
+  # header, whose macros' expansions the checks leave alone.
+  string(REGEX MATCH "#include <\\.\\.\\.> search starts here:\n(.*)\nEnd of search list" list "${tree}")
+  string(REGEX MATCHALL "[^\n]+" folders "${CMAKE_MATCH_1}")
+  list(TRANSFORM folders STRIP)
+  list(SORT folders ORDER DESCENDING)
+  list(REMOVE_ITEM folders "${source}")
+  string(REGEX MATCHALL "[^\n]+" lines "${tree}")
+  set(batch "")
+  set(sources "")
+  set(count 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^\\. (.+)$")
+      list(APPEND sources "${CMAKE_MATCH_1}")
+      if(count GREATER 0)
+        string(APPEND batch "namespace vost_unbuilt_${count} {\n#include ${last}\n}\n")
+      endif()
+      math(EXPR count "${count} + 1")
+      included_name("${CMAKE_MATCH_1}" "${source}" "${folders}" last)
+    elseif(line MATCHES "^\\.\\. (.+)$")
+      included_name("${CMAKE_MATCH_1}" "${source}" "${folders}" header)
+      string(APPEND batch "#include ${header}\n")
+    endif()
+  endforeach()
+  list(TRANSFORM unbuilt PREPEND "${source}/" OUTPUT_VARIABLE expected)
+  if(NOT sources STREQUAL expected OR NOT folders)
+    message(FATAL_ERROR "clang-tidy gave no include tree of the sources this build does not compile "
+                        "(${work}/unbuilt_in_turn.cxx):\n${tree}")
+  endif()
+  string(APPEND batch "namespace vost_unbuilt_${count} {\n#include ${last}\n}\n")
+  file(WRITE ${work}/unbuilt.cxx "${batch}")
+  set(${result} ${work}/unbuilt.cxx PARENT_SCOPE)
+endfunction()
+
+# The name by which an #include finds the file at `path`: <its path from the tree's root `source`
+# or from the deepest of the compiler's `folders` that holds it>, into `result`.
+function(included_name path source folders result)
+  foreach(folder IN ITEMS "${source}" LISTS folders)
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} start)
+    if(start STREQUAL "${folder}/")
+      string(SUBSTRING "${path}" ${length} -1 name)
+      set(${result} "<${name}>" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} "\"${path}\"" PARENT_SCOPE)
+endfunction()
 if(PART STREQUAL "platform")
   set(roots platform)
   set(folders "platform/(win32|ddraw|dsound|d3d8|dshow|squirrel)")
@@ -89,13 +156,17 @@ file(REMOVE_RECURSE ${work})
 include(${CMAKE_CURRENT_LIST_DIR}/TargetBatches.cmake)
 target_batches(${BUILD} ${SOURCE} "${folders}" ${work} entries)
 # The part's sources no command of this build compiles (the benchmarks of a build without them)
-# are read too, as C++20 with the tree as their include folder.
+# are read too, as C++20 with the tree as their include folder, in one parse (unbuilt_batch).
 unbuilt_sources(${BUILD} ${SOURCE} "${roots}" "${folders}" unbuilt)
-foreach(source IN LISTS unbuilt)
-  string(REGEX REPLACE "([\\\"])" "\\\\\\1" file "${SOURCE}/${source}")
+set(batch_note "")
+if(unbuilt)
+  unbuilt_batch(${SOURCE} "${unbuilt}" ${work} batch)
+  set(batch_note "(the sources this build does not compile are parsed together, in ${batch})\n")
+  string(REGEX REPLACE "([\\\"])" "\\\\\\1" file "${batch}")
   string(REGEX REPLACE "([\\\"])" "\\\\\\1" root "${SOURCE}")
-  list(APPEND entries "{\"directory\": \"${root}\", \"file\": \"${file}\", \"arguments\": [\"c++\", \"-std=c++20\", \"-I${root}\", \"-c\", \"${file}\"]}")
-endforeach()
+  # First: the longest parse, started last, would run on alone.
+  list(PREPEND entries "{\"directory\": \"${root}\", \"file\": \"${file}\", \"arguments\": [\"c++\", \"-std=c++20\", \"-I${root}\", \"-c\", \"${file}\"]}")
+endif()
 list(JOIN entries ",\n" entries)
 file(WRITE ${work}/compile_commands.json "[\n${entries}\n]\n")
 # As many checks at once as this process may use cores (nproc heeds CPU affinity; run-clang-tidy's
@@ -118,5 +189,5 @@ string(ASCII 27 escape)
 string(REGEX REPLACE "${escape}\\[[0-9;]*m" "" report "${report}")
 string(REGEX REPLACE "[0-9]+ warnings? generated\\.\n" "" errors "${errors}")
 if(failed)
-  message(FATAL_ERROR "The ${PART} check of clang-tidy failed:\n${report}${errors}")
+  message(FATAL_ERROR "The ${PART} check of clang-tidy failed:\n${report}${errors}${batch_note}")
 endif()
