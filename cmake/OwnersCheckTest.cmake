@@ -55,16 +55,23 @@ namespace { constexpr int kSize = 8; }
 std::vector<int> Kept() { return std::vector<int>(kSize); }
 int* Make() { return new int[kSize]; }
 ]])
+# Two programs' mains, compiled alone with one command, as the build's tools are.
+foreach(program IN ITEMS One Two)
+  file(WRITE "${tree}/tools/${program}/Main.cpp" "namespace { constexpr int kTimes = 2; }\n")
+endforeach()
+file(APPEND "${tree}/tools/One/Main.cpp" "void Spill(int* left) { delete left; }\nint main() { return kTimes; }\n")
+file(APPEND "${tree}/tools/Two/Main.cpp" "int* Make() { return new int(kTimes); }\nint main() { return kTimes; }\n")
+# The commands as the build writes them: one shell line each, paths quoted.
 set(commands "")
-foreach(file IN ITEMS game/Kept.cpp tools/Digits.cpp)
-  string(APPEND commands "{\"directory\": \"${tree}\", \"file\": \"${tree}/${file}\", \"arguments\": "
-                         "[\"c++\", \"-std=c++20\", \"-I${tree}\", \"-c\", \"${tree}/${file}\"]},\n")
+foreach(file IN ITEMS game/Kept.cpp tools/Digits.cpp tools/One/Main.cpp tools/Two/Main.cpp)
+  string(APPEND commands "{\"directory\": \"${tree}/build\", \"file\": \"${tree}/${file}\", \"command\": "
+                         "\"c++ -std=c++20 \\\"-I${tree}\\\" -o ${file}.o -c \\\"${tree}/${file}\\\"\"},\n")
 endforeach()
 string(REGEX REPLACE ",\n$" "\n" commands "${commands}")
 file(WRITE "${tree}/build/compile_commands.json" "[\n${commands}]\n")
 include("${SOURCE}/cmake/TextMatching.cmake")
-vost_expect_reported("(bench|game|tools)/[A-Za-z]+\\.(cpp|hpp):[0-9]+:[0-9]+: error"
-                     "bench/First.cpp:4:25: error;bench/Second.cpp:4:15: error;game/Drop.hpp:2:31: error;tools/Digits.cpp:2:46: error;tools/Digits.cpp:3:15: error"
+vost_expect_reported("(bench|game|tools)(/[A-Za-z]+)+\\.(cpp|hpp):[0-9]+:[0-9]+: error"
+                     "bench/First.cpp:4:25: error;bench/Second.cpp:4:15: error;game/Drop.hpp:2:31: error;tools/Digits.cpp:2:46: error;tools/Digits.cpp:3:15: error;tools/One/Main.cpp:2:25: error;tools/Two/Main.cpp:2:15: error"
                      "${SOURCE}/cmake/StyleCheck.cmake" "-DPART=owners" "-DTIDY=${TIDY}" "-DSOURCE=${tree}"
                      "-DBUILD=${tree}/build")
 file(REMOVE_RECURSE "${tree}")

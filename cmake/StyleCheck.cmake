@@ -54,23 +54,25 @@ function(unbuilt_sources build source roots folders result)
   list(SORT unbuilt)
   set(${result} "${unbuilt}" PARENT_SCOPE)
 endfunction()
-# The sources `unbuilt` (paths from the tree's root `source`) as one file under `work`, its path
-# into `result`. They are separate programs, whose file-scope names may meet, so each source's own
-# includes come first, at file scope, then the source inside a namespace of its own, where its
-# includes are read again as nothing. The includes are those the compiler reads, in its order: the
-# include tree (-H) of a parse of the sources one after the other, each source's direct includes
-# the lines one level under it. A source therefore defines no macro that a header it includes
-# heeds: such a macro belongs in a header of its own, which then includes that header.
-function(unbuilt_batch source unbuilt work result)
+# The sources `files` (paths from the tree's root `source`), compiled with the compiler's
+# `arguments`, as one file `name`.cxx under `work`, its path into `result`: one parse where each
+# would read the same headers again. They are separate programs, whose file-scope names may meet,
+# so each source's own includes come first, at file scope, then the source inside a namespace of
+# its own, where its includes are read again as nothing. The includes are those the compiler
+# reads, in its order: the include tree (-H) of a parse of the sources one after the other, each
+# source's direct includes the lines one level under it. A source therefore defines no macro that
+# a header it includes heeds: such a macro belongs in a header of its own, which then includes
+# that header.
+function(namespace_batch source files arguments work name result)
   find_program(clang_tidy NAMES clang-tidy clang-tidy-14 REQUIRED)
   set(plain "")
-  foreach(path IN LISTS unbuilt)
+  foreach(path IN LISTS files)
     string(APPEND plain "#include <${path}>\n")
   endforeach()
-  file(WRITE ${work}/unbuilt_in_turn.cxx "${plain}")
+  file(WRITE ${work}/${name}_in_turn.cxx "${plain}")
   # The parse fails where two sources' names meet; only its include tree and folders are read.
-  execute_process(COMMAND ${clang_tidy} -quiet "-checks=-*,cppcoreguidelines-owning-memory" ${work}/unbuilt_in_turn.cxx
-                          -- -std=c++20 -I${source} -fexec-charset=UTF-8 -Wno-everything -ferror-limit=0 -H -v
+  execute_process(COMMAND ${clang_tidy} -quiet "-checks=-*,cppcoreguidelines-owning-memory" ${work}/${name}_in_turn.cxx
+                          -- ${arguments} -fexec-charset=UTF-8 -Wno-everything -ferror-limit=0 -H -v
                   OUTPUT_QUIET ERROR_VARIABLE tree)
   # A file is named from the folder the compiler found it in, the tree's root or one of its own
   # (never from the batch's folder): only a header found in the compiler's own folders is a system
@@ -84,27 +86,31 @@ function(unbuilt_batch source unbuilt work result)
   set(batch "")
   set(sources "")
   set(count 0)
+  set(foreign OFF)
+  list(TRANSFORM files PREPEND "${source}/" OUTPUT_VARIABLE expected)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^\\. (.+)$")
+    # The tree lists, at its top, the sources and any file the options name (a sanitizer's list).
+    if(line MATCHES "^\\. (.+)$" AND NOT CMAKE_MATCH_1 IN_LIST expected)
+      set(foreign ON)
+    elseif(line MATCHES "^\\. (.+)$")
+      set(foreign OFF)
       list(APPEND sources "${CMAKE_MATCH_1}")
       if(count GREATER 0)
-        string(APPEND batch "namespace vost_unbuilt_${count} {\n#include ${last}\n}\n")
+        string(APPEND batch "namespace vost_batched_${count} {\n#include ${last}\n}\n")
       endif()
       math(EXPR count "${count} + 1")
       included_name("${CMAKE_MATCH_1}" "${source}" "${folders}" last)
-    elseif(line MATCHES "^\\.\\. (.+)$")
+    elseif(line MATCHES "^\\.\\. (.+)$" AND NOT foreign)
       included_name("${CMAKE_MATCH_1}" "${source}" "${folders}" header)
       string(APPEND batch "#include ${header}\n")
     endif()
   endforeach()
-  list(TRANSFORM unbuilt PREPEND "${source}/" OUTPUT_VARIABLE expected)
   if(NOT sources STREQUAL expected OR NOT folders)
-    message(FATAL_ERROR "clang-tidy gave no include tree of the sources this build does not compile "
-                        "(${work}/unbuilt_in_turn.cxx):\n${tree}")
+    message(FATAL_ERROR "clang-tidy gave no include tree of the sources of ${work}/${name}_in_turn.cxx:\n${tree}")
   endif()
-  string(APPEND batch "namespace vost_unbuilt_${count} {\n#include ${last}\n}\n")
-  file(WRITE ${work}/unbuilt.cxx "${batch}")
-  set(${result} ${work}/unbuilt.cxx PARENT_SCOPE)
+  string(APPEND batch "namespace vost_batched_${count} {\n#include ${last}\n}\n")
+  file(WRITE ${work}/${name}.cxx "${batch}")
+  set(${result} ${work}/${name}.cxx PARENT_SCOPE)
 endfunction()
 
 # The name by which an #include finds the file at `path`: <its path from the tree's root `source`
@@ -120,6 +126,68 @@ function(included_name path source folders result)
     endif()
   endforeach()
   set(${result} "\"${path}\"" PARENT_SCOPE)
+endfunction()
+# The sources of the list `variable` names (compile commands as JSON objects) that the build
+# compiles alone, one command for many (the programs' mains): each such group becomes one entry, a
+# namespace_batch under `work` (the owners rule reads no name across sources). The fuzz harnesses
+# stay alone: each defines the fuzzer's entry point, one C function for all of them.
+function(alone_batches source work variable)
+  vost_literal_regex("${source}" source_pattern)
+  vost_literal_regex("${work}" work_pattern)
+  set(kept "")
+  set(keys "")
+  foreach(entry IN LISTS ${variable})
+    string(JSON file GET "${entry}" file)
+    string(JSON command ERROR_VARIABLE no_command GET "${entry}" command)
+    string(REGEX REPLACE "^${source_pattern}/" "" path "${file}")
+    if(no_command OR file MATCHES "^${work_pattern}/" OR path STREQUAL file OR path MATCHES "^fuzz/")
+      list(APPEND kept "${entry}")
+      continue()
+    endif()
+    # The command without its output and input: what the sources of a group share.
+    separate_arguments(arguments UNIX_COMMAND "${command}")
+    set(shared "")
+    set(skip OFF)
+    foreach(argument IN LISTS arguments)
+      if(skip)
+        set(skip OFF)
+      elseif(argument STREQUAL "-o" OR argument STREQUAL "-c")
+        set(skip ON)
+      else()
+        list(APPEND shared "${argument}")
+      endif()
+    endforeach()
+    string(SHA1 key "${shared}")
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+      set(arguments_${key} "${shared}")
+      string(JSON directory_${key} GET "${entry}" directory)
+    endif()
+    list(APPEND files_${key} "${path}")
+    list(APPEND entries_${key} "${entry}")
+  endforeach()
+  set(index 0)
+  foreach(key IN LISTS keys)
+    list(LENGTH files_${key} count)
+    if(count EQUAL 1)
+      list(APPEND kept ${entries_${key}})
+      continue()
+    endif()
+    math(EXPR index "${index} + 1")
+    set(compiler_arguments "${arguments_${key}}")
+    list(REMOVE_AT compiler_arguments 0)
+    namespace_batch(${source} "${files_${key}}" "${compiler_arguments}" ${work} alone_${index} batch)
+    set(json "")
+    foreach(argument IN LISTS arguments_${key} ITEMS -c "${batch}")
+      string(REGEX REPLACE "([\\\"])" "\\\\\\1" argument "${argument}")
+      list(APPEND json "\"${argument}\"")
+    endforeach()
+    list(JOIN json ", " json)
+    string(REGEX REPLACE "([\\\"])" "\\\\\\1" directory "${directory_${key}}")
+    string(REGEX REPLACE "([\\\"])" "\\\\\\1" file "${batch}")
+    list(PREPEND kept "{\"directory\": \"${directory}\", \"file\": \"${file}\", \"arguments\": [${json}]}")
+  endforeach()
+  set(${variable} "${kept}" PARENT_SCOPE)
 endfunction()
 if(PART STREQUAL "platform")
   set(roots platform)
@@ -155,13 +223,17 @@ file(REMOVE_RECURSE ${work})
 # through the header filter like any included file.
 include(${CMAKE_CURRENT_LIST_DIR}/TargetBatches.cmake)
 target_batches(${BUILD} ${SOURCE} "${folders}" ${work} entries)
-# The part's sources no command of this build compiles (the benchmarks of a build without them)
-# are read too, as C++20 with the tree as their include folder, in one parse (unbuilt_batch).
-unbuilt_sources(${BUILD} ${SOURCE} "${roots}" "${folders}" unbuilt)
 set(batch_note "")
+if(PART STREQUAL "owners")
+  alone_batches(${SOURCE} ${work} entries)
+  set(batch_note "(the programs' mains are parsed together, in ${work}/alone_*.cxx)\n")
+endif()
+# The part's sources no command of this build compiles (the benchmarks of a build without them)
+# are read too, as C++20 with the tree as their include folder, in one parse (namespace_batch).
+unbuilt_sources(${BUILD} ${SOURCE} "${roots}" "${folders}" unbuilt)
 if(unbuilt)
-  unbuilt_batch(${SOURCE} "${unbuilt}" ${work} batch)
-  set(batch_note "(the sources this build does not compile are parsed together, in ${batch})\n")
+  namespace_batch(${SOURCE} "${unbuilt}" "-std=c++20;-I${SOURCE}" ${work} unbuilt batch)
+  string(APPEND batch_note "(the sources this build does not compile are parsed together, in ${batch})\n")
   string(REGEX REPLACE "([\\\"])" "\\\\\\1" file "${batch}")
   string(REGEX REPLACE "([\\\"])" "\\\\\\1" root "${SOURCE}")
   # First: the longest parse, started last, would run on alone.
