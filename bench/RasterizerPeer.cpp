@@ -11,14 +11,9 @@
 //
 // Both renderers get the same thread count; pin the program so that they also get the same
 // cores. Refuses to run on anything but llvmpipe.
-// The device's declarations first: they define APIENTRY as OpenGL's headers would.
+#include "bench/OpenGl.h"
 #include "bench/RasterizerScenes.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <emmintrin.h>
 #include <time.h>
 
@@ -454,4 +449,3 @@ int main(int argc, char** argv) {
               perLayer, perLayer * 1e6 / (kWidth * kHeight), 100.0 * layerLimit / perLayer);
   return 0;
 }
-#undef GL_GLEXT_PROTOTYPES
