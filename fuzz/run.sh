@@ -3,7 +3,9 @@
 #   fuzz/run.sh [seconds] [harness...]
 # FUZZ_JOBS=N runs up to N harnesses at once (at low priority). Each harness starts from its
 # seed corpus (fuzz/seeds.sh) and its dictionary in fuzz/dict.
-# A crash leaves its input as build/fuzz/crash-*; turn it into a regression test.
+# A finding (a crash, a leak, a timeout, running out of memory) leaves its input as
+# build/fuzz/findings/HARNESS-KIND-*; turn it into a regression test. An input that was merely slow
+# (libFuzzer's slow-unit-*, common on a loaded machine) is named, not counted as a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -21,14 +23,14 @@ fuzz/seeds.sh build/fuzz/SeedMaker "$seeds"
 
 run_one() {
   local h=$1
-  mkdir -p "build/fuzz/corpus-$h" "$seeds/$h"
+  mkdir -p "build/fuzz/corpus-$h" "$seeds/$h" build/fuzz/findings
   local dict=()
   [ -f "fuzz/dict/$h.dict" ] && dict=(-dict="$PWD/fuzz/dict/$h.dict")
   # An Ogg Vorbis stream's headers alone take a few KB.
   local maxLength=4096
   [ "$h" = OggFileFuzz ] && maxLength=32768
   (cd build/fuzz && nice -n 10 "./$h" "${dict[@]}" -max_total_time="$seconds" -max_len=$maxLength -rss_limit_mb=2048 \
-      -artifact_prefix="crash-$h-" "corpus-$h" "seeds/$h" 2>&1 | grep -E "^#[0-9]+[[:space:]]+DONE|ERROR|SUMMARY" |
+      -artifact_prefix="findings/$h-" "corpus-$h" "seeds/$h" 2>&1 | grep -E "^#[0-9]+[[:space:]]+DONE|ERROR|SUMMARY" |
       sed "s/^/$h: /" || true)
 }
 # The files the harnesses hand to their readers (fuzz/ScratchPath.h) go when the run ends.
@@ -44,4 +46,13 @@ for h in "${harnesses[@]}"; do
   run_one "$h" &
 done
 wait
-ls build/fuzz/crash-* 2>/dev/null && { echo "findings above"; exit 1; } || echo "no findings"
+slow=(build/fuzz/findings/*-slow-unit-*)
+[ -e "${slow[0]}" ] && printf 'slow, not a finding: %s\n' "${slow[@]}"
+findings=()
+for kind in crash leak timeout oom; do
+  for file in build/fuzz/findings/*-"$kind"-*; do
+    [ -e "$file" ] && findings+=("$file")
+  done
+done
+[ ${#findings[@]} -eq 0 ] || { printf '%s\n' "${findings[@]}"; echo "findings above"; exit 1; }
+echo "no findings"
