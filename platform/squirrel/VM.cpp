@@ -50,7 +50,7 @@ template <ObjectPtr* (*tableSlot)(const SQObject&, const SQObject&)>
 }
 // `self[key] = v` (kOpSet) into an array's element or a table's own slot, or `self[key] <- v`
 // (kOpNewslot) as NewOwnSlot takes it; false sends it down the general path.
-[[gnu::always_inline]] inline bool StoreDirectly(const SQSharedState* ss, unsigned op, const SQObject& self, const SQObject& key, const ObjectPtr& v) {
+[[gnu::always_inline]] inline bool StoreDirectly(const SQSharedState* ss, unsigned op, const SQObject& self, const SQObject& key, const SQObject& v) {
   if (op != kOpSet) return NewOwnSlot(ss, self, key, v);
   ObjectPtr* e = StoredSlot(self, key);
   if (e) *e = v;
@@ -1125,6 +1125,33 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         ip = &PART(kOpFieldArithStatement, kPartLocalAgain);  // on as the run's loadlocal, loadk would
         PUSH2(stk[in->arg], lits[name]);
+        NEXT();
+      }
+      OP(kOpFieldStoreArithStatement): {  // `t.x <- i & 0xFF`: the slot made or set, nothing pushed between
+        constexpr unsigned run = kOpFieldStoreArithStatement;
+        const ObjectPtr& x = stk[PART(run, kPartKey).arg];
+        const ObjectPtr& name = lits[PART(run, kPartLoadk).arg];
+        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(run, kPartIntOperand).arg, stk, y) &&
+                             IntegerArith(in->a, AsInteger(x), y, result)) {
+          tmp.SetInteger(result);
+          if (StoreDirectly(m_Ss, PART(run, kPartSlotStore).op, stk[in->arg], name, tmp)) {
+            PAST_RUN(run);
+            NEXT();
+          }
+        }
+        PUSH2(stk[in->arg], name);  // on as the run's loadlocal, loadk would: the value is computed again
+        ip = &PART(run, kPartKey);
+        NEXT();
+      }
+      OP(kOpFieldDeleteStatement): {  // `delete t.x`: the slot goes, its value with it
+        const ObjectPtr& name = lits[PART(kOpFieldDeleteStatement, kPartLoadk).arg];
+        if (TakeOwnSlot(stk[in->arg], name, tmp)) {
+          tmp.Null();
+          PAST_RUN(kOpFieldDeleteStatement);
+          NEXT();
+        }
+        PUSH2(stk[in->arg], name);
+        ip = &PART(kOpFieldDeleteStatement, kPartDelete);
         NEXT();
       }
       OP(kOpCompoundStatement):  // `a[i] += f(i)`: the value is not kept
