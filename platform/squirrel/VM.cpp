@@ -700,6 +700,18 @@ struct NestingGuard {
     if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted()); \
   } while (0)
 
+// The loop's handlers are entered by computed jumps, and GCC aligns few of them: where each one
+// falls decided how many fetches its first instructions take, so what a shape cost moved with
+// changes elsewhere in the loop. Every label of this function starts on a 16-byte boundary, so that
+// a shape's cost no longer depends on where its handlers happen to fall. The padding before a label
+// that code falls through to runs as no-ops: asked for on the whole library, it also ran in every
+// loop of the native calls, the collector and the tables (trees: 1.8 % more instructions), so it is
+// asked for here only. Aligning only the handlers' entries (-falign-jumps=16, --param
+// align-threshold=10000) runs no padding but loses the call loop's gain. Clang has no such option.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("align-labels=16")
+#endif
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   NestingGuard guard(m_Nesting);
   SQRunningFrame running;
@@ -1218,6 +1230,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     ip = ci->ip;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 #undef ROOM_FOR
 #undef PUSH_AS
