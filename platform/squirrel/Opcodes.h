@@ -172,6 +172,8 @@ enum SQRunPart : uint8_t {
   X(LocalLoadk, kPartLocal, kPartLoadk) /* [] -> [x literal] */                                               \
   X(Loadlocal2, kPartLocal, kPartKey) /* [] -> [x local], before a call or a third local not indexed */      \
   X(LocalPrepcallk, kPartLocal, kPartPrepcallk) /* [] -> [x.(literal c) x] */                                 \
+  /* `s += t.x`, `s = s + t.x`: a local and a second local's named slot, the result into a local */          \
+  X(LocalFieldArithStore, kPartLocal, kPartKey, kPartGetk, kPartArith, kPartStore) /* [] -> [] */            \
   X(SetStatement, kPartStoreSlot, kPartPop) /* [obj key v] -> [] */                                           \
   X(Dup2Get, kPartDup2, kPartGet) /* [obj key] -> [obj key obj[key]] */                                       \
   /* y a local or an integer: [obj key] -> [obj[key] op y], the slot set to it */                             \

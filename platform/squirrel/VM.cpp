@@ -1120,6 +1120,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         PUSH(stk[in->arg]);
         NEXT();
+      OP(kOpLocalFieldArithStore): {  // `s += t.x` on numbers: the local changes, nothing pushed
+        constexpr unsigned run = kOpLocalFieldArithStore;
+        const ObjectPtr& x = stk[in->arg];
+        const SQInt32 name = PART(run, kPartGetk).arg;
+        if (const ObjectPtr* v = CachedValue(stk[PART(run, kPartKey).arg], lits[name], caches[name])) {
+          if (GetType(x) == OT_INTEGER && GetType(*v) == OT_INTEGER && IntegerArith(in->a, AsInteger(x), AsInteger(*v), result)) {
+            PAST_RUN(run);
+            STORED_LOCAL().SetInteger(result);
+            NEXT();
+          }
+          if (SQFloat a = 0, b = 0; IsFloatArith(in->a) && (GetType(x) == OT_FLOAT || GetType(*v) == OT_FLOAT) &&
+                                    NumberAsFloat(x, a) && NumberAsFloat(*v, b)) {
+            PAST_RUN(run);
+            STORED_LOCAL().SetFloat(FloatArith(in->a, a, b));
+            NEXT();
+          }
+        }
+        PUSH(x);  // on as the run's loadlocal would
+        NEXT();
+      }
       OP(kOpSetStatement):  // an assignment statement: its value is not kept
         if (!StoreDirectly(m_Ss, in->a, THIRD(), SECOND(), TOP())) CHECK(StoreFromStack(in->a));
         POP(3);

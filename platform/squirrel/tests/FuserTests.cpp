@@ -84,6 +84,8 @@ const FuseCase kFuseCases[] = {
     {"field_set_arith", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpFieldStoreArithStatement},
     {"field_store_kept", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpLoadint, 255), In(kOpBand), In(kOpNewslot), In(kOpReturn)}, 0, kOpLocalLoadk},
     {"field_store_float", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpLoadfloat, 0), In(kOpMul), In(kOpNewslot), In(kOpPop)}, 0, kOpLocalLoadk},
+    {"local_field_arith_store", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpLocalFieldArithStore},
+    {"local_field_arith_kept", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpAdd), In(kOpReturn)}, 0, kOpLoadlocal},
     {"field_delete", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpDelete), In(kOpPop)}, 0, kOpFieldDeleteStatement},
     {"field_delete_kept", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpDelete), In(kOpReturn)}, 0, kOpLocalLoadk},
     // a comparison's value a jump lands after (`x || n == 0`)

@@ -102,3 +102,29 @@ attempt("value changes the container", function() {
   t.x <- (t = b, i + 1)
   return ("x" in a) + " " + b.x
 })
+// A local changed by another local's named slot (`s += t.x`): numbers of either kind, strings,
+// slots found through delegates, _get, instances and classes, and slots that are missing.
+function accumulate(t) {
+  local s = 0, d = 100
+  for (local i = 0; i < 3; i++) {
+    s += t.x
+    d = d - t.x
+  }
+  return s + " " + d
+}
+class Point {
+  x = 2.5
+  static y = 1
+}
+attempt("integer slot", function() { return accumulate({x = 7}) })
+attempt("float slot", function() { return accumulate({x = 0.25}) })
+attempt("string slot", function() { return accumulate({x = "z"}) })
+attempt("missing slot", function() { return accumulate({}) })
+attempt("delegate's slot", function() { return accumulate(delegate {x = 3} : {}) })
+attempt("_get slot", function() { return accumulate(delegate { _get = function(k) { return k.len() * 4 } } : {}) })
+attempt("instance field", function() { return accumulate(Point()) })
+attempt("class member", function() { return accumulate(Point) })
+attempt("null container", function() { return accumulate(null) })
+attempt("float local", function() { local s = 1.5, t = {x = 2}; s *= t.x; s = s / t.x; return s })
+attempt("divided by a zero slot", function() { local s = 1, t = {x = 0}; s = s / t.x; return s })
+attempt("float divided by a zero slot", function() { local s = 1.0, t = {x = 0}; s = s / t.x; return s })
