@@ -109,6 +109,8 @@ bool SQFuser::Takes(SQRunPart part, size_t i, Run& run) const {
     case kPartStoreSlot:
       run.a = op;
       return op == kOpSet || op == kOpNewslot;
+    case kPartSlotStore: return op == kOpSet || op == kOpNewslot;
+    case kPartDelete: return op == kOpDelete;
     case kPartIncl:
       run.a = op == kOpIncl ? m_Code[i].a : 0;
       return op == kOpIncl;

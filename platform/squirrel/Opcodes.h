@@ -124,6 +124,8 @@ enum SQRunPart : uint8_t {
   kPartDup2,          // dup2
   kPartSet,           // set
   kPartStoreSlot,     // set or newslot, into a
+  kPartSlotStore,     // set or newslot, left where it is (a, the run's operator, taken)
+  kPartDelete,        // delete
   kPartIncl,          // incl (its a, decrement, kept)
   kPartCompound,      // compound (its a, the operator, kept)
   kPartGetname,       // getname
@@ -170,6 +172,8 @@ enum SQRunPart : uint8_t {
   X(LocalLoadk, kPartLocal, kPartLoadk) /* [] -> [x literal] */                                               \
   X(Loadlocal2, kPartLocal, kPartKey) /* [] -> [x local], before a call or a third local not indexed */      \
   X(LocalPrepcallk, kPartLocal, kPartPrepcallk) /* [] -> [x.(literal c) x] */                                 \
+  /* `s += t.x`, `s = s + t.x`: a local and a second local's named slot, the result into a local */          \
+  X(LocalFieldArithStore, kPartLocal, kPartKey, kPartGetk, kPartArith, kPartStore) /* [] -> [] */            \
   X(SetStatement, kPartStoreSlot, kPartPop) /* [obj key v] -> [] */                                           \
   X(Dup2Get, kPartDup2, kPartGet) /* [obj key] -> [obj key obj[key]] */                                       \
   /* y a local or an integer: [obj key] -> [obj[key] op y], the slot set to it */                             \
@@ -178,6 +182,10 @@ enum SQRunPart : uint8_t {
   /* `x.name = x.name op y` on a number in a table's own slot or an instance's field: [] -> [] */            \
   X(FieldArithStatement, kPartLocal, kPartLoadk, kPartLocalAgain, kPartGetkAgain, kPartOperand, kPartArith, kPartSet, kPartPop) \
   X(CompoundStatement, kPartCompound, kPartPop) /* [obj key v] -> [] */                                       \
+  /* `t.x <- i & 0xFF`, `t.n = a + b`: a local's named slot made or set from an operation on a */            \
+  /* local and a local or an integer, nothing pushed: [] -> [] */                                            \
+  X(FieldStoreArithStatement, kPartLocal, kPartLoadk, kPartKey, kPartIntOperand, kPartArith, kPartSlotStore, kPartPop) \
+  X(FieldDeleteStatement, kPartLocal, kPartLoadk, kPartDelete, kPartPop) /* `delete t.x`: [] -> [] */          \
   X(GetGet, kPartGet, kPartGet) /* [a b i] -> [a[b[i]]] */                                                    \
   X(GetnameThis, kPartGetname, kPartThis) /* [] -> [name this] */                                             \
   X(SetnameStatement, kPartSetname, kPartPop) /* [v] -> [] */                                                 \

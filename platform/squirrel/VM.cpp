@@ -50,7 +50,7 @@ template <ObjectPtr* (*tableSlot)(const SQObject&, const SQObject&)>
 }
 // `self[key] = v` (kOpSet) into an array's element or a table's own slot, or `self[key] <- v`
 // (kOpNewslot) as NewOwnSlot takes it; false sends it down the general path.
-[[gnu::always_inline]] inline bool StoreDirectly(const SQSharedState* ss, unsigned op, const SQObject& self, const SQObject& key, const ObjectPtr& v) {
+[[gnu::always_inline]] inline bool StoreDirectly(const SQSharedState* ss, unsigned op, const SQObject& self, const SQObject& key, const SQObject& v) {
   if (op != kOpSet) return NewOwnSlot(ss, self, key, v);
   ObjectPtr* e = StoredSlot(self, key);
   if (e) *e = v;
@@ -700,6 +700,18 @@ struct NestingGuard {
     if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted()); \
   } while (0)
 
+// The loop's handlers are entered by computed jumps, and GCC aligns few of them: where each one
+// falls decided how many fetches its first instructions take, so what a shape cost moved with
+// changes elsewhere in the loop. Every label of this function starts on a 16-byte boundary, so that
+// a shape's cost no longer depends on where its handlers happen to fall. The padding before a label
+// that code falls through to runs as no-ops: asked for on the whole library, it also ran in every
+// loop of the native calls, the collector and the tables (trees: 1.8 % more instructions), so it is
+// asked for here only. Aligning only the handlers' entries (-falign-jumps=16, --param
+// align-threshold=10000) runs no padding but loses the call loop's gain. Clang has no such option.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("align-labels=16")
+#endif
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   NestingGuard guard(m_Nesting);
   SQRunningFrame running;
@@ -1108,6 +1120,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         PUSH(stk[in->arg]);
         NEXT();
+      OP(kOpLocalFieldArithStore): {  // `s += t.x` on numbers: the local changes, nothing pushed
+        constexpr unsigned run = kOpLocalFieldArithStore;
+        const ObjectPtr& x = stk[in->arg];
+        const SQInt32 name = PART(run, kPartGetk).arg;
+        if (const ObjectPtr* v = CachedValue(stk[PART(run, kPartKey).arg], lits[name], caches[name])) {
+          if (GetType(x) == OT_INTEGER && GetType(*v) == OT_INTEGER && IntegerArith(in->a, AsInteger(x), AsInteger(*v), result)) {
+            PAST_RUN(run);
+            STORED_LOCAL().SetInteger(result);
+            NEXT();
+          }
+          if (SQFloat a = 0, b = 0; IsFloatArith(in->a) && (GetType(x) == OT_FLOAT || GetType(*v) == OT_FLOAT) &&
+                                    NumberAsFloat(x, a) && NumberAsFloat(*v, b)) {
+            PAST_RUN(run);
+            STORED_LOCAL().SetFloat(FloatArith(in->a, a, b));
+            NEXT();
+          }
+        }
+        PUSH(x);  // on as the run's loadlocal would
+        NEXT();
+      }
       OP(kOpSetStatement):  // an assignment statement: its value is not kept
         if (!StoreDirectly(m_Ss, in->a, THIRD(), SECOND(), TOP())) CHECK(StoreFromStack(in->a));
         POP(3);
@@ -1125,6 +1157,33 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         ip = &PART(kOpFieldArithStatement, kPartLocalAgain);  // on as the run's loadlocal, loadk would
         PUSH2(stk[in->arg], lits[name]);
+        NEXT();
+      }
+      OP(kOpFieldStoreArithStatement): {  // `t.x <- i & 0xFF`: the slot made or set, nothing pushed between
+        constexpr unsigned run = kOpFieldStoreArithStatement;
+        const ObjectPtr& x = stk[PART(run, kPartKey).arg];
+        const ObjectPtr& name = lits[PART(run, kPartLoadk).arg];
+        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(run, kPartIntOperand).arg, stk, y) &&
+                             IntegerArith(in->a, AsInteger(x), y, result)) {
+          tmp.SetInteger(result);
+          if (StoreDirectly(m_Ss, PART(run, kPartSlotStore).op, stk[in->arg], name, tmp)) {
+            PAST_RUN(run);
+            NEXT();
+          }
+        }
+        PUSH2(stk[in->arg], name);  // on as the run's loadlocal, loadk would: the value is computed again
+        ip = &PART(run, kPartKey);
+        NEXT();
+      }
+      OP(kOpFieldDeleteStatement): {  // `delete t.x`: the slot goes, its value with it
+        const ObjectPtr& name = lits[PART(kOpFieldDeleteStatement, kPartLoadk).arg];
+        if (TakeOwnSlot(stk[in->arg], name, tmp)) {
+          tmp.Null();
+          PAST_RUN(kOpFieldDeleteStatement);
+          NEXT();
+        }
+        PUSH2(stk[in->arg], name);
+        ip = &PART(kOpFieldDeleteStatement, kPartDelete);
         NEXT();
       }
       OP(kOpCompoundStatement):  // `a[i] += f(i)`: the value is not kept
@@ -1191,6 +1250,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     ip = ci->ip;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 #undef ROOM_FOR
 #undef PUSH_AS

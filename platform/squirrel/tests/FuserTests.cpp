@@ -78,6 +78,16 @@ const FuseCase kFuseCases[] = {
     {"field_arith", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 1), In(kOpGetk, 0), In(kOpLoadint, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpFieldArithStatement},
     {"field_arith_of_another_local", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpLoadint, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpLocalLoadk},
     {"field_arith_of_another_name", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 1), In(kOpGetk, 1), In(kOpLoadint, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpLocalLoadk},
+    // `t.x <- i & 0xFF`, `t.n = a + b`, `delete t.x` as statements; with a value kept, or a value
+    // that is no operation on a local, the local and the name alone
+    {"field_store_arith", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpLoadint, 255), In(kOpBand), In(kOpNewslot), In(kOpPop)}, 0, kOpFieldStoreArithStatement},
+    {"field_set_arith", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpFieldStoreArithStatement},
+    {"field_store_kept", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpLoadint, 255), In(kOpBand), In(kOpNewslot), In(kOpReturn)}, 0, kOpLocalLoadk},
+    {"field_store_float", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadlocal, 2), In(kOpLoadfloat, 0), In(kOpMul), In(kOpNewslot), In(kOpPop)}, 0, kOpLocalLoadk},
+    {"local_field_arith_store", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpLocalFieldArithStore},
+    {"local_field_arith_kept", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpAdd), In(kOpReturn)}, 0, kOpLoadlocal},
+    {"field_delete", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpDelete), In(kOpPop)}, 0, kOpFieldDeleteStatement},
+    {"field_delete_kept", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpDelete), In(kOpReturn)}, 0, kOpLocalLoadk},
     // a comparison's value a jump lands after (`x || n == 0`)
     {"local_compare_value", {In(kOpLoadlocal, 1), In(kOpLoadint, 0), In(kOpEq), In(kOpReturn)}, 0, kOpLocalCompareValue},
     // `(i & 255) * 3 + s`: the chain's `loadint 3, mul` would start a run of its own
@@ -138,7 +148,9 @@ SQInstruction Sample(SQRunPart part, SQInt32 at) {
     case kPartPrepcallk: return In(kOpPrepcallk, at);
     case kPartDup2: return In(kOpDup2);
     case kPartSet:
-    case kPartStoreSlot: return In(kOpSet);
+    case kPartStoreSlot:
+    case kPartSlotStore: return In(kOpSet);
+    case kPartDelete: return In(kOpDelete);
     case kPartIncl: return In(kOpIncl, at);
     case kPartCompound: return In(kOpCompound);
     case kPartGetname: return In(kOpGetname, at);
