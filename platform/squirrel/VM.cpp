@@ -1121,18 +1121,18 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpLocalFieldArithStore): {  // `s += t.x` on numbers: the local changes, nothing pushed
-        constexpr unsigned run = kOpLocalFieldArithStore;
+        constexpr unsigned kRun = kOpLocalFieldArithStore;
         const ObjectPtr& x = stk[in->arg];
-        const SQInt32 name = PART(run, kPartGetk).arg;
-        if (const ObjectPtr* v = CachedValue(stk[PART(run, kPartKey).arg], lits[name], caches[name])) {
+        const SQInt32 name = PART(kRun, kPartGetk).arg;
+        if (const ObjectPtr* v = CachedValue(stk[PART(kRun, kPartKey).arg], lits[name], caches[name])) {
           if (GetType(x) == OT_INTEGER && GetType(*v) == OT_INTEGER && IntegerArith(in->a, AsInteger(x), AsInteger(*v), result)) {
-            PAST_RUN(run);
+            PAST_RUN(kRun);
             STORED_LOCAL().SetInteger(result);
             NEXT();
           }
           if (SQFloat a = 0, b = 0; IsFloatArith(in->a) && (GetType(x) == OT_FLOAT || GetType(*v) == OT_FLOAT) &&
                                     NumberAsFloat(x, a) && NumberAsFloat(*v, b)) {
-            PAST_RUN(run);
+            PAST_RUN(kRun);
             STORED_LOCAL().SetFloat(FloatArith(in->a, a, b));
             NEXT();
           }
@@ -1160,19 +1160,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpFieldStoreArithStatement): {  // `t.x <- i & 0xFF`: the slot made or set, nothing pushed between
-        constexpr unsigned run = kOpFieldStoreArithStatement;
-        const ObjectPtr& x = stk[PART(run, kPartKey).arg];
-        const ObjectPtr& name = lits[PART(run, kPartLoadk).arg];
-        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(run, kPartIntOperand).arg, stk, y) &&
+        constexpr unsigned kRun = kOpFieldStoreArithStatement;
+        const ObjectPtr& x = stk[PART(kRun, kPartKey).arg];
+        const ObjectPtr& name = lits[PART(kRun, kPartLoadk).arg];
+        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, PART(kRun, kPartIntOperand).arg, stk, y) &&
                              IntegerArith(in->a, AsInteger(x), y, result)) {
           tmp.SetInteger(result);
-          if (StoreDirectly(m_Ss, PART(run, kPartSlotStore).op, stk[in->arg], name, tmp)) {
-            PAST_RUN(run);
+          if (StoreDirectly(m_Ss, PART(kRun, kPartSlotStore).op, stk[in->arg], name, tmp)) {
+            PAST_RUN(kRun);
             NEXT();
           }
         }
         PUSH2(stk[in->arg], name);  // on as the run's loadlocal, loadk would: the value is computed again
-        ip = &PART(run, kPartKey);
+        ip = &PART(kRun, kPartKey);
         NEXT();
       }
       OP(kOpFieldDeleteStatement): {  // `delete t.x`: the slot goes, its value with it
