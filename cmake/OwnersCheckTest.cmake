@@ -61,8 +61,19 @@ foreach(program IN ITEMS One Two)
 endforeach()
 file(APPEND "${tree}/tools/One/Main.cpp" "void Spill(int* left) { delete left; }\nint main() { return kTimes; }\n")
 file(APPEND "${tree}/tools/Two/Main.cpp" "int* Make() { return new int(kTimes); }\nint main() { return kTimes; }\n")
+# A target the build compiles in two unity batches: the second batch's source is read too, though
+# the tree's path holds characters CMake's JSON writer spells as escapes.
+file(WRITE "${tree}/game/Batched/First.cpp" "int First() { return 1; }\n")
+file(WRITE "${tree}/game/Batched/Second.cpp" "void Second(int* left) { delete left; }\n")
+set(unity "${tree}/build/game/CMakeFiles/batched.dir/Unity")
+file(WRITE "${unity}/unity_0_cxx.cxx" "#include \"${tree}/game/Batched/First.cpp\"\n")
+file(WRITE "${unity}/unity_1_cxx.cxx" "#include \"${tree}/game/Batched/Second.cpp\"\n")
 # The commands as the build writes them: one shell line each, paths quoted.
 set(commands "")
+foreach(batch IN ITEMS 0 1)
+  string(APPEND commands "{\"directory\": \"${tree}/build\", \"file\": \"${unity}/unity_${batch}_cxx.cxx\", \"command\": "
+                         "\"c++ -std=c++20 \\\"-I${tree}\\\" -o unity_${batch}.o -c \\\"${unity}/unity_${batch}_cxx.cxx\\\"\"},\n")
+endforeach()
 foreach(file IN ITEMS game/Kept.cpp tools/Digits.cpp tools/One/Main.cpp tools/Two/Main.cpp)
   string(APPEND commands "{\"directory\": \"${tree}/build\", \"file\": \"${tree}/${file}\", \"command\": "
                          "\"c++ -std=c++20 \\\"-I${tree}\\\" -o ${file}.o -c \\\"${tree}/${file}\\\"\"},\n")
@@ -71,7 +82,7 @@ string(REGEX REPLACE ",\n$" "\n" commands "${commands}")
 file(WRITE "${tree}/build/compile_commands.json" "[\n${commands}]\n")
 include("${SOURCE}/cmake/TextMatching.cmake")
 vost_expect_reported("(bench|game|tools)(/[A-Za-z]+)+\\.(cpp|hpp):[0-9]+:[0-9]+: error"
-                     "bench/First.cpp:4:25: error;bench/Second.cpp:4:15: error;game/Drop.hpp:2:31: error;tools/Digits.cpp:2:46: error;tools/Digits.cpp:3:15: error;tools/One/Main.cpp:2:25: error;tools/Two/Main.cpp:2:15: error"
+                     "bench/First.cpp:4:25: error;bench/Second.cpp:4:15: error;game/Batched/Second.cpp:1:26: error;game/Drop.hpp:2:31: error;tools/Digits.cpp:2:46: error;tools/Digits.cpp:3:15: error;tools/One/Main.cpp:2:25: error;tools/Two/Main.cpp:2:15: error"
                      "${SOURCE}/cmake/StyleCheck.cmake" "-DPART=owners" "-DTIDY=${TIDY}" "-DSOURCE=${tree}"
                      "-DBUILD=${tree}/build")
 file(REMOVE_RECURSE "${tree}")
