@@ -5,10 +5,13 @@
 // initializer later moves to the program's own folder.
 #pragma once
 
+#include "platform/win32/kernel/Descriptor.h"
+#include "platform/win32/kernel/HeldFolder.h"
 #include "sdk/base/file/CommandWords.h"
 #include "tools/common/OutputFile.h"
 #include "tools/common/RunInputs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -69,65 +73,102 @@ class CToolArguments {
   VostGameSDK4th::Base::AppFrame::CCommandWords m_Words;
 };
 
-// The folders this run made for its output, each with the topmost folder made for it: removed
-// again when the run stops by an error or fails.
+// The folders this run made for its output: the topmost of them, which the run made itself and
+// holds open with the folder it was made in, and the folder asked for at or below it. They go
+// again when the run stops by an error or fails, and what is removed is reached only through the
+// held folders, never by a path: a folder on the way swapped for a link leads nowhere, and the
+// topmost is removed only while its name still holds the very folder made.
 struct MadeFolder {
-  std::filesystem::path topmost, folder;
+  std::filesystem::path topmost, folder;  // absolute, in NormalPath's form
+  std::shared_ptr<const vost::kernel::Descriptor> above, held;
+  Identity made;  // the topmost's
 };
 inline std::vector<MadeFolder>& MadeFolders() {
   static std::vector<MadeFolder> made;
   return made;
 }
 
-// Notes the folders above and at `folder` that are missing, which the caller is about to make.
-inline void NoteFoldersToMake(const std::filesystem::path& folder) {
+// Makes the topmost of the folders above and at `folder` that are missing, which the caller is
+// about to make below it, and holds it. Nothing is noted when none is missing, or when another
+// made the topmost first or it cannot be made (the caller's making then says why).
+inline void MakeTopmostMissingFolder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path absolute = fs::absolute(folder, error);
+  const fs::path absolute = NormalPath(fs::absolute(folder, error));
   fs::path missing;  // the topmost folder to be made
   std::error_code absent;  // set for a name that is not there, which is what is looked for
   for (fs::path at = absolute; !error && at.has_relative_path() && !fs::exists(fs::symlink_status(at, absent));
        at = at.parent_path())
     missing = at;
-  if (!missing.empty()) MadeFolders().push_back({missing, absolute});
+  if (missing.empty()) return;
+  using vost::kernel::Descriptor;
+  auto above = std::make_shared<const Descriptor>(::open(missing.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string name = missing.filename().string();
+  if (above->Get() < 0 || ::mkdirat(above->Get(), name.c_str(), 0777) != 0) return;
+  auto held = std::make_shared<const Descriptor>(
+      ::openat(above->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (held->Get() < 0 || ::fstat(held->Get(), &info) != 0) return;
+  MadeFolders().push_back({missing, absolute, std::move(above), std::move(held), {info.st_dev, info.st_ino}});
 }
 
-// The empty folders from `folder` up to `topmost`, the deepest first: the first that holds anything
-// (someone else's file put there meanwhile) stays, and so do those above it.
-inline void RemoveEmptyFoldersUpTo(const std::filesystem::path& folder, const std::filesystem::path& topmost) {
-  for (std::filesystem::path at = folder;; at = at.parent_path()) {
-    if ((::rmdir(at.c_str()) != 0 && errno != ENOENT) || at == topmost || !at.has_relative_path()) break;
+// The folder `relative` below the topmost folder `made` ("" for the topmost), opened through the
+// held topmost without following a link; -1 when it cannot be.
+inline int OpenInMadeFolder(const MadeFolder& made, const std::filesystem::path& relative) {
+  return vost::kernel::OpenBeneath(made.held->Get(), relative.empty() ? "." : relative.string(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+}
+
+// The empty folders from `relative` below the topmost folder `made` up to and with the topmost,
+// the deepest first, each by its name in the folder above it: the first that holds anything
+// (someone else's file put there meanwhile) or is no folder stays, and so do those above it.
+inline void RemoveEmptyFoldersUpTo(const MadeFolder& made, std::filesystem::path relative) {
+  for (; !relative.empty() && relative != "."; relative = relative.parent_path()) {
+    const vost::kernel::Descriptor parent(OpenInMadeFolder(made, relative.parent_path()));
+    if (parent.Get() < 0 ||
+        (::unlinkat(parent.Get(), relative.filename().c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT))
+      return;
   }
+  const std::string name = made.topmost.filename().string();
+  struct stat info {};
+  if (::fstatat(made.above->Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode) &&
+      Identity{info.st_dev, info.st_ino} == made.made)
+    ::unlinkat(made.above->Get(), name.c_str(), AT_REMOVEDIR);
 }
 
 // The folders this run made that are empty: those of a run that failed.
 inline void RemoveMadeFolders() {
-  for (const MadeFolder& made : MadeFolders()) RemoveEmptyFoldersUpTo(made.folder, made.topmost);
+  for (const MadeFolder& made : MadeFolders()) RemoveEmptyFoldersUpTo(made, made.folder.lexically_relative(made.topmost));
 }
 
-// The topmost folder this run made that `path` (absolute, in NormalPath's form) lies in, in that
-// form too; empty when none.
-inline std::filesystem::path MadeFolderAbove(const std::filesystem::path& path) {
+// The topmost folder this run made that `path` (absolute, in NormalPath's form) lies in; null
+// when none.
+inline const MadeFolder* MadeFolderAbove(const std::filesystem::path& path) {
   for (const MadeFolder& made : MadeFolders()) {
-    const std::filesystem::path topmost = NormalPath(made.topmost);
-    const auto [end, at] = std::mismatch(topmost.begin(), topmost.end(), path.begin(), path.end());
-    if (end == topmost.end() && at != path.end()) return topmost;
+    const auto [end, at] = std::mismatch(made.topmost.begin(), made.topmost.end(), path.begin(), path.end());
+    if (end == made.topmost.end() && at != path.end()) return &made;
   }
-  return {};
+  return nullptr;
 }
 
 // The files this run wrote into folders it made, each while its name still holds the file written
 // (a file put in its place meanwhile stays), and the folders they leave empty up to the folder made.
 // Nothing else: a name the run did not write is someone else's, and a file it wrote into a folder
-// that was there may have replaced an older one, which removing would not bring back.
+// that was there may have replaced an older one, which removing would not bring back. Each is
+// reached from the held topmost folder, so a folder on the way swapped for a link keeps it.
 inline void RemoveOutputsInMadeFolders() {
   for (const WrittenOutput& output : CRunOutputs::Get().Written()) {
-    const std::filesystem::path topmost = MadeFolderAbove(output.path);
+    const MadeFolder* made = MadeFolderAbove(output.path);
+    if (!made) continue;
+    const std::filesystem::path relative = output.path.lexically_relative(made->topmost);
+    const vost::kernel::Descriptor folder(OpenInMadeFolder(*made, relative.parent_path()));
+    const std::string name = relative.filename().string();
     struct stat info {};
-    if (topmost.empty() || ::lstat(output.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !(Identity{info.st_dev, info.st_ino} == output.file) || ::unlink(output.path.c_str()) != 0)
+    if (folder.Get() < 0 || ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || !(Identity{info.st_dev, info.st_ino} == output.file) ||
+        ::unlinkat(folder.Get(), name.c_str(), 0) != 0)
       continue;
-    RemoveEmptyFoldersUpTo(output.path.parent_path(), topmost);
+    RemoveEmptyFoldersUpTo(*made, relative.parent_path());
   }
 }
 
@@ -152,7 +193,7 @@ inline std::filesystem::path OutFolder(const std::string& out, OutputKind kind =
   RefuseClash(out, kind);
   std::error_code error;
   const fs::path folder = fs::absolute(out, error);
-  if (!error) NoteFoldersToMake(folder);
+  if (!error) MakeTopmostMissingFolder(folder);
   if (!error) fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder)) {
     const std::string why = error ? error.message() : std::string("it is ") + KindName(fs::status(folder, error).type());

@@ -58,7 +58,7 @@ fs::path DefaultFileArchive(const fs::path& file) {
 // Unpacks the archive; a run that fails leaves none of the folders it made for it empty
 // (ToolApp::GuardedMain removes them).
 int Extract(const fs::path& archive, const fs::path& folder) {
-  ToolApp::NoteFoldersToMake(folder);
+  ToolApp::MakeTopmostMissingFolder(folder);
   return Report(ExtractArchive(archive, folder));
 }
 

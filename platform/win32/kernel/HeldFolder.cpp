@@ -41,13 +41,46 @@ bool MountOf(int fd, unsigned long long& mount) {
 
 std::atomic<bool> g_NameWalk{false};
 
+// openat2's rules name by name: each folder opened from the one before without following a link,
+// and the mount compared with `root`'s at every step.
+int WalkBeneath(int root, const std::string& relative, int flags, mode_t mode) {
+  unsigned long long rootMount = 0, mount = 0;
+  if (!MountOf(root, rootMount)) return -1;
+  const auto onRootMount = [&](int fd) { return MountOf(fd, mount) && mount == rootMount; };
+  Descriptor current(fcntl(root, F_DUPFD_CLOEXEC, 0));
+  size_t start = 0;
+  for (size_t slash; current.Get() >= 0 && (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+    current.Reset(OpenNoLink(current.Get(), relative.substr(start, slash - start), kFolderFlags, 0));
+    if (current.Get() >= 0 && !onRootMount(current.Get())) return errno = EXDEV, -1;
+  }
+  if (current.Get() < 0) return -1;
+  // Truncated only once known to be on the root's mount.
+  Descriptor last(OpenNoLink(current.Get(), relative.substr(start), (flags & ~O_TRUNC) | O_CLOEXEC, mode));
+  if (last.Get() < 0) return -1;
+  if (!onRootMount(last.Get())) return errno = EXDEV, -1;
+  if ((flags & O_TRUNC) && ftruncate(last.Get(), 0) != 0) return -1;
+  return last.Release();
+}
+
 }  // namespace
+
+int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode) {
+  if (root < 0) return errno = EBADF, -1;
+  if (!g_NameWalk.load()) {
+    open_how how{};
+    how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
+    how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
+    how.resolve = kBeneath;
+    const long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    // A kernel or a sandbox without openat2 gets the walk.
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+  }
+  return WalkBeneath(root, relative, flags, mode);
+}
 
 class HeldFolder {
  public:
-  HeldFolder(int fd, std::string linux) : m_Fd(fcntl(fd, F_DUPFD_CLOEXEC, 0)), m_Linux(std::move(linux)), m_Source(fd) {
-    if (m_Fd.Get() < 0 || !MountOf(m_Fd.Get(), m_Mount)) m_Mount = 0;
-  }
+  HeldFolder(int fd, std::string linux) : m_Fd(fcntl(fd, F_DUPFD_CLOEXEC, 0)), m_Linux(std::move(linux)), m_Source(fd) {}
   int Source() const { return m_Source; }
   const std::string& Path() const { return m_Linux; }
 
@@ -56,7 +89,7 @@ class HeldFolder {
   int OpenFile(const std::string& relative, int flags, mode_t mode) const {
     std::string name;
     const Descriptor folder(OpenParent(relative, name));
-    return folder.Get() < 0 ? -1 : Open(folder.Get(), name, flags, mode);
+    return folder.Get() < 0 ? -1 : OpenBeneath(folder.Get(), name, flags, mode);
   }
 
   // The folder that holds `relative`'s last name, opened below the held one, and that name. The
@@ -65,12 +98,12 @@ class HeldFolder {
   int OpenParent(const std::string& relative, std::string& name) const {
     const size_t slash = relative.rfind('/');
     name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
-    return slash == std::string::npos ? Open(m_Fd.Get(), ".", kFolderFlags, 0) : OpenFolder(relative.substr(0, slash));
+    return slash == std::string::npos ? OpenBeneath(m_Fd.Get(), ".", kFolderFlags, 0) : OpenFolder(relative.substr(0, slash));
   }
 
   // The folder `relative` below the held one, the one first met there.
   int OpenFolder(const std::string& relative) const {
-    Descriptor opened(Open(m_Fd.Get(), relative, kFolderFlags, 0));
+    Descriptor opened(OpenBeneath(m_Fd.Get(), relative, kFolderFlags, 0));
     if (opened.Get() >= 0 && !IsFolderMetThere(relative, opened.Get())) return errno = ESTALE, -1;
     return opened.Release();
   }
@@ -86,39 +119,6 @@ class HeldFolder {
   }
 
  private:
-  // Opens `relative` below the folder `root` (the held one or one below it); -1 with errno set.
-  int Open(int root, const std::string& relative, int flags, mode_t mode) const {
-    if (root < 0) return errno = EBADF, -1;
-    if (!g_NameWalk.load()) {
-      open_how how{};
-      how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
-      how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
-      how.resolve = kBeneath;
-      const long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
-      // A kernel or a sandbox without openat2 gets the walk.
-      if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
-    }
-    return Walk(root, relative, flags, mode);
-  }
-
-  // openat2's rules name by name: each folder opened from the one before without following a
-  // link, and the mount compared with the held folder's at every step.
-  int Walk(int root, const std::string& relative, int flags, mode_t mode) const {
-    Descriptor current(fcntl(root, F_DUPFD_CLOEXEC, 0));
-    size_t start = 0;
-    for (size_t slash; current.Get() >= 0 && (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
-      current.Reset(OpenNoLink(current.Get(), relative.substr(start, slash - start), kFolderFlags, 0));
-      if (current.Get() >= 0 && !OnHeldMount(current.Get())) return errno = EXDEV, -1;
-    }
-    if (current.Get() < 0) return -1;
-    // Truncated only once known to be on the held folder's mount.
-    Descriptor last(OpenNoLink(current.Get(), relative.substr(start), (flags & ~O_TRUNC) | O_CLOEXEC, mode));
-    if (last.Get() < 0) return -1;
-    if (!OnHeldMount(last.Get())) return errno = EXDEV, -1;
-    if ((flags & O_TRUNC) && ftruncate(last.Get(), 0) != 0) return -1;
-    return last.Release();
-  }
-
   bool IsFolderMetThere(const std::string& folder, int fd) const {
     struct stat info;
     if (fstat(fd, &info) != 0) return false;
@@ -127,15 +127,9 @@ class HeldFolder {
     return m_Met.emplace(folder, identity).first->second == identity;
   }
 
-  bool OnHeldMount(int fd) const {
-    unsigned long long mount = 0;
-    return MountOf(fd, mount) && mount == m_Mount;
-  }
-
   Descriptor m_Fd;
   std::string m_Linux;
   int m_Source;  // the descriptor the holder opened, which names the hold
-  unsigned long long m_Mount = 0;
   typedef std::pair<dev_t, ino_t> Identity;
   mutable std::mutex m_MetLock;
   mutable std::map<std::string, Identity> m_Met;  // each folder below as first met, by its path there

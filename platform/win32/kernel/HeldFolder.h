@@ -21,6 +21,12 @@ void EndHolding(int fd);
 // The Linux path `fd` is held by, as the disk spelled it when it was held; empty when not held.
 std::string HeldPathOf(int fd);
 
+// Opens `relative` below the open folder `root` as openat2 does with RESOLVE_BENEATH,
+// RESOLVE_NO_SYMLINKS and RESOLVE_NO_XDEV (walked name by name where the kernel refuses openat2):
+// `relative` holds no "..". -1 with errno set: ELOOP for a link on the way, EXDEV for
+// another file system.
+int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode);
+
 // The changes of the file layer, each by the path on disk it resolved: relative to a held folder
 // when the path lies below one, as the system call by path otherwise. -1 or false with errno set;
 // a link on the way below a held folder fails with ELOOP, another file system with EXDEV, a

@@ -366,7 +366,7 @@ TEST_F(PackerTest, AnExtractionStoppedByAnErrorRemovesOnlyItsOwnEntries) {
   const fs::path archive = PutArchive(
       "data.pak", {{"bg\\a.bmp", Bytes("a")}, {"\x94\x77\x8c\x69\\\x95\x5c.txt", Bytes("b")}, {"c.txt", Bytes("c")}});
   const fs::path out = root / "new" / "out";
-  ToolApp::NoteFoldersToMake(out);
+  ToolApp::MakeTopmostMissingFolder(out);
   ASSERT_TRUE(ExtractArchive(archive, out).ok);
   ASSERT_EQ(Get(out / U8(u8"背景/表.txt")), "b");
   Put("new/out/bg/mine.txt", "mine");

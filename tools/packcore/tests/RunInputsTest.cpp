@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
+#include "platform/win32/kernel/FileApi.h"
 #include "tools/common/ToolArguments.h"
 
 namespace ToolApp {
@@ -90,6 +93,44 @@ TEST_F(RunInputsTest, AFailedRunRemovesTheEmptyFoldersItMade) {
   EXPECT_TRUE(fs::exists(root / "filled" / "out" / "kept.txt"));
   EXPECT_TRUE(fs::is_directory(root / "mine" / "sub"));
   MadeFolders().clear();
+}
+
+// A run stopped by an error takes back what it wrote and made through the folder it made, never
+// through a link: a folder on the way swapped for a link to an outside folder that holds the very
+// file written (a hard link of it) and an empty folder, under the same names, keeps them, whether
+// the steps go by openat2 or name by name.
+TEST_F(RunInputsTest, AStoppedRunRemovesNothingThroughAFolderSwappedForALink) {
+  struct Case {
+    const char* swapped;  // moved away, a link to "outside" put in its place
+    const char* outside;  // where the link shows the file written and the empty folder
+  };
+  const Case cases[] = {{"made/sub", "outside"}, {"made", "outside/sub"}};
+  char name[] = "tool";
+  char* argv[] = {name, nullptr};
+  for (const BOOL walk : {FALSE, TRUE}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.swapped) + (walk ? " swapped, walked by name" : " swapped"));
+      VostWalkHeldFoldersByName(walk);
+      OutFolder(At("made/sub/empty"));
+      std::string why;
+      ASSERT_TRUE(WriteOutputBytes(root / "made" / "sub" / "shot.bmp", "run", why)) << why;
+      fs::create_directories(root / c.outside / "empty");
+      fs::create_hard_link(root / "made" / "sub" / "shot.bmp", root / c.outside / "shot.bmp");
+      fs::rename(root / c.swapped, root / "moved");
+      fs::create_directory_symlink(root / "outside", root / c.swapped);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(1, GuardedMain(1, argv, [](int, char**) -> int { throw std::runtime_error("stopped"); }));
+      testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(fs::is_directory(root / c.outside / "empty"));
+      std::ifstream kept(root / c.outside / "shot.bmp");
+      EXPECT_EQ("run", std::string(std::istreambuf_iterator<char>(kept), {}));
+      EXPECT_TRUE(fs::is_symlink(root / c.swapped));
+      VostWalkHeldFoldersByName(FALSE);
+      MadeFolders().clear();
+      CRunOutputs::Get().Clear();
+      for (const char* made : {"made", "moved", "outside"}) fs::remove_all(root / made);
+    }
+  }
 }
 
 }  // namespace
