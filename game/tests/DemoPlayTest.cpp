@@ -33,6 +33,7 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/tests/DemoDataCopy.h"
 #include "tools/gamehost/WrappedScene.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -758,7 +759,7 @@ TEST(DemoPlayTest, AFreshUserPlaysTheDemoAndComesBack) {
   std::string error;
   ASSERT_TRUE(DemoData::CopyOfDemoData(data.string(), base.string(), error)) << error;
   ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), folder.Path(), error)) << error;
-  const std::string frames = (fs::temp_directory_path() / ("velmora-demo-frames-" + std::to_string(getpid()))).string();
+  const std::string frames = vost::test::MakeScratchFolder("velmora-demo-frames").string();
   std::vector<std::string> environment = {std::string(kFramesVariable) + "=" + frames};
 #ifndef __SANITIZE_ADDRESS__
   environment.push_back("VOST_D3D8_FRAME_SHORTCUT=verify");

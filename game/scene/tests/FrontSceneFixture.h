@@ -10,6 +10,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 #include "tools/demodata/DemoData.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -49,8 +50,7 @@ class RecordingGameApp : public Velmora::CApp {
 class FrontSceneFixture : public Graphics3DTesting::GraphicsFixture {
  protected:
   static void SetUpTestSuite() {
-    s_Folder = std::filesystem::temp_directory_path() / ("vost-front-" + std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(s_Folder);
+    s_Folder = vost::test::MakeScratchFolder("vost-front");
     DemoData::CDemoDataWriter writer(s_Folder.string());
     DemoData::WriteMenuWidgetData(writer);
     DemoData::WriteDataSceneData(writer);  // the menus' frame and the band

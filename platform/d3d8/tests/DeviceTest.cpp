@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -20,6 +21,7 @@
 #include "platform/d3d8/tests/DeviceFixture.h"
 #include "platform/win32/MachineProfile.h"
 #include "platform/win32/user/UserControl.h"
+#include "testsupport/ScratchFolder.h"
 
 using vost::d3d8::AllowReset;
 using vost::d3d8::FailNextReset;
@@ -295,7 +297,8 @@ TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
   m_Device->EndScene();
   m_Device->Present(nullptr, nullptr, nullptr, nullptr);
   const std::vector<uint32_t> frame = ReadTarget();
-  const std::string path = ::testing::TempDir() + "d3d8_frame-" + std::to_string(getpid()) + ".bmp";
+  const std::filesystem::path folder = vost::test::MakeScratchFolder("d3d8_frame");
+  const std::string path = (folder / "frame.bmp").string();
   {
     std::ofstream out(path, std::ios::binary);
     auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -317,7 +320,7 @@ TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
   };
   EXPECT_EQ(0xFFC000u, pixel(4, 4));
   EXPECT_EQ(0x000080u, pixel(3, 4));
-  std::remove(path.c_str());
+  std::filesystem::remove_all(folder);
 }
 
 // New texels read as zero; a lock that discards the whole level spares that clearing, and what the

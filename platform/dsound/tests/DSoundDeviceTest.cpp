@@ -1,5 +1,6 @@
 #include "platform/dsound/tests/DSoundTestSupport.h"
 #include "platform/win32/Windows.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -148,8 +149,8 @@ TEST(DirectSoundDevice, DummyDriverPlaysAtRealTime) {
 
 // Through SDL's disk driver the mixed samples end up in the driver's output file.
 TEST(DirectSoundDevice, DiskDriverWritesTheMixedSamples) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("dsound-disk-" + std::to_string(::getpid()) + ".raw");
+  const std::filesystem::path folder = vost::test::MakeScratchFolder("dsound-disk");
+  const std::filesystem::path file = folder / "mixed.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   IDirectSound* device = nullptr;
@@ -184,7 +185,7 @@ TEST(DirectSoundDevice, DiskDriverWritesTheMixedSamples) {
     short s;
     while (in.read(reinterpret_cast<char*>(&s), 2)) recorded.push_back(s);
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
   auto start = std::find_if(recorded.begin(), recorded.end(), [](short s) { return s != 0; });
   ASSERT_GE(recorded.end() - start, std::ptrdiff_t(samples.size()));
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), start));

@@ -1,15 +1,16 @@
 // BMP and .alp files made by the tests, in a fresh temporary folder.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/win32/Windows.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace bmpfixture {
 
@@ -51,22 +52,23 @@ inline std::vector<BYTE> MakeBmp(const std::vector<std::vector<Pixel>>& rows, in
   return file;
 }
 
+// A folder of its own for the files (testsupport/ScratchFolder.h), removed with it. A file that
+// cannot be written throws, so the test or benchmark writing it fails there.
 class Folder {
  public:
-  Folder() {
-    static int serial = 0;
-    m_Path = std::filesystem::temp_directory_path() /
-            ("vost-g2d-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(m_Path);
+  Folder() : m_Path(vost::test::MakeScratchFolder("vost-g2d")) {}
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Path, ignored);
   }
-  ~Folder() { std::filesystem::remove_all(m_Path); }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
   std::string Write(const std::string& name, const std::vector<BYTE>& bytes) const {
     const std::string p = (m_Path / name).string();
     FILE* f = std::fopen(p.c_str(), "wb");
-    if (f) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
+    bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) written = false;
+    if (!written) throw std::system_error(errno, std::generic_category(), "cannot write " + p);
     return p;
   }
   std::string Path(const std::string& name) const { return (m_Path / name).string(); }

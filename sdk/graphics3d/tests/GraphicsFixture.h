@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/d3d8/DeviceProfile.h"
@@ -28,6 +27,7 @@
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/DrawTypes.h"
 #include "sdk/graphics3d/tests/WindowApp.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace Graphics3DTesting {
 
@@ -58,9 +58,7 @@ class GraphicsFixture : public ::testing::Test {
   void SetUp() override {
     // As the application initializer does at start-up: text rendering and blits need them.
     VostGameSDK4th::Base::Graphics::Graphics2D::BuildBlendTables();
-    const std::string base = ::testing::TempDir() + "graphics3d-" + std::to_string(getpid());
-    m_DataHome = base;
-    std::filesystem::create_directories(m_DataHome);
+    m_DataHome = vost::test::MakeScratchFolder("graphics3d").string();
     setenv("XDG_DATA_HOME", m_DataHome.c_str(), 1);
   }
 

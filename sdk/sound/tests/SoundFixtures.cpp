@@ -1,4 +1,5 @@
 #include "sdk/sound/tests/SoundFixtures.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -26,12 +27,7 @@ void PutTag(std::vector<unsigned char>& out, const char* tag) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  static int counter = 0;
-  m_Folder = std::filesystem::temp_directory_path() /
-           ("sound-tests-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::create_directories(m_Folder);
-}
+TempFolder::TempFolder() : m_Folder(vost::test::MakeScratchFolder("sound-tests")) {}
 
 TempFolder::~TempFolder() { std::filesystem::remove_all(m_Folder); }
 

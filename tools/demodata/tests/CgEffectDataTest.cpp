@@ -12,6 +12,7 @@
 #include "sdk/multimedia/MovieTexture.h"
 #include "sdk/sound/AudioFileOGG.h"
 #include "tools/demodata/DemoData.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,7 +26,7 @@ class CgEffectDataTest : public GameBaseFixture {
  protected:
   void SetUp() override {
     GameBaseFixture::SetUp();
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-cgfxdata-" + std::to_string(GetCurrentProcessId()));
+    m_Folder = vost::test::MakeScratchFolder("vost-cgfxdata");
     DemoData::CDemoDataWriter writer(m_Folder.string());
     DemoData::WriteCgEffectData(writer);
     ASSERT_TRUE(writer.Ok());

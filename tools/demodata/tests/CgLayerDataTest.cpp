@@ -10,6 +10,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/tests/DemoDataCopy.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class CgLayerDataTest : public GameBaseTesting::GameBaseFixture {
   void SetUp() override {
     GameBaseFixture::SetUp();
     GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-cgdemo-" + std::to_string(GetCurrentProcessId()));
+    m_Folder = vost::test::MakeScratchFolder("vost-cgdemo");
     ASSERT_TRUE(DemoData::CopyOfDemoData(m_Folder.string(), ""));
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));
     m_Config.m_ScreenWidth = 1280;

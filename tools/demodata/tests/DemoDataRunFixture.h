@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tools/demodata/DemoData.h"
+#include "testsupport/ScratchFolder.h"
 
 class DemoDataRunTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_Folder = std::filesystem::temp_directory_path() / ("vost-demorun-" + std::to_string(getpid()));
+    s_Folder = vost::test::MakeScratchFolder("vost-demorun");
     std::string error;
     s_Written = DemoData::WriteDemoData((s_Folder / "data").string(), BaseSettings(), error);
     EXPECT_TRUE(s_Written) << error;

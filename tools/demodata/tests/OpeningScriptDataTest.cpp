@@ -21,6 +21,7 @@
 #include "tools/demodata/tests/DemoDataCopy.h"
 #include "tools/demodata/tests/DemoDataRunFixture.h"
 #include "tools/talkscript/TalkScriptText.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 class OpeningScriptDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Folder = fs::temp_directory_path() / ("vost-opening-" + std::to_string(getpid()));
+    m_Folder = vost::test::MakeScratchFolder("vost-opening");
     fs::create_directories(m_Folder / "sources");
   }
   void TearDown() override { fs::remove_all(m_Folder); }

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "tools/demodata/DemoData.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ namespace {
 class ScriptFrameDataTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-scriptframe-" + std::to_string(getpid()));
-    std::filesystem::create_directories(m_Folder);
+    m_Folder = vost::test::MakeScratchFolder("vost-scriptframe");
     DemoData::CDemoDataWriter writer(m_Folder.string());
     DemoData::WriteScriptFrameData(writer);
     ASSERT_TRUE(writer.WriteSettings(""));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "tools/demodata/DemoData.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace DemoData {
 namespace {
@@ -69,8 +69,7 @@ TEST(StoryScriptDataTest, EveryRouteScriptIsAWrittenSceneOfItsOwn) {
 // character has her companion in it; without the loose "check" file it is not.
 TEST(StoryScriptDataTest, TheGlassesContentIsInstalledInTheGameFolder) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("story_glasses_" + std::to_string(getpid()));
-  fs::remove_all(root);
+  const fs::path root = vost::test::MakeScratchFolder("story_glasses");
   CDemoDataWriter writer((root / "data").string());
   WriteGlassesData(writer);
   ASSERT_TRUE(writer.Ok());

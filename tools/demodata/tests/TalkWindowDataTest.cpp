@@ -14,6 +14,7 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/tests/DemoDataCopy.h"
 #include "tools/demodata/tests/ReadableText.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ class TalkWindowDataTest : public GameBaseTesting::GameBaseFixture {
   void SetUp() override {
     GameBaseFixture::SetUp();
     GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-demodata-" + std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(m_Folder);
+    m_Folder = vost::test::MakeScratchFolder("vost-demodata");
     std::ofstream(m_Folder / "base.ini") << "AppName Demo\r\nMsgWinPosX 999\r\nFPS 60\r\n";
     ASSERT_TRUE(DemoData::CopyOfDemoData(m_Folder.string(), (m_Folder / "base.ini").string()));
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));

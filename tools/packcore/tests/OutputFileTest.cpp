@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tools/common/ToolArguments.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace ToolApp {
 namespace {
@@ -20,9 +21,7 @@ namespace {
 class OutputFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("vost-output-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = vost::test::MakeScratchFolder(std::string("vost-output-") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root);
   }
   void TearDown() override { fs::remove_all(root); }

@@ -10,6 +10,7 @@
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/common/WholeFile.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace VostGameSDK4th::Tools {
 namespace {
@@ -21,9 +22,7 @@ std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text)
 class PackerTest : public testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("vostpack-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = vost::test::MakeScratchFolder(std::string("vostpack-") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root);
   }
   void TearDown() override { fs::remove_all(root); }

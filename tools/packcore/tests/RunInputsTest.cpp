@@ -11,6 +11,7 @@
 
 #include "platform/win32/kernel/FileApi.h"
 #include "tools/common/ToolArguments.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace ToolApp {
 namespace {
@@ -18,9 +19,7 @@ namespace {
 class RunInputsTest : public testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("vost-run-inputs-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = vost::test::MakeScratchFolder(std::string("vost-run-inputs-") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root / "mine" / "sub");
     std::ofstream(root / "in.bmp") << "picture";
     std::ofstream(root / "other.bmp") << "picture";

@@ -11,6 +11,7 @@
 #include "platform/win32/Windows.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/PakWriter.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace VostGameSDK4th::Base::File {
 
@@ -30,10 +31,7 @@ class FileTreeTest : public testing::Test {
  protected:
   void SetUp() override {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_Root = std::filesystem::temp_directory_path() /
-             ("vost-file-" + std::to_string(GetCurrentProcessId()) + "-" + test->test_suite_name() + "-" + test->name());
-    std::filesystem::remove_all(m_Root);
-    std::filesystem::create_directories(m_Root);
+    m_Root = vost::test::MakeScratchFolder(std::string("vost-file-") + test->test_suite_name() + "-" + test->name());
   }
   void TearDown() override { std::filesystem::remove_all(m_Root); }
 

@@ -19,6 +19,7 @@
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
 #include "sdk/gamebase/text/tests/GlyphDoubles.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
@@ -77,7 +78,7 @@ class TalkMessageManagerTest : public GameBaseTesting::GameBaseFixture {
     GameBaseFixture::SetUp();
     ASSERT_TRUE(m_Frame->BeginScene());
     GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-msgwin-" + std::to_string(GetCurrentProcessId()));
+    m_Folder = vost::test::MakeScratchFolder("vost-msgwin");
     std::filesystem::create_directories(m_Folder / "cfg");
     std::filesystem::create_directories(m_Folder / "obj");
     Write("win.bmp", Solid(100, kWinHeight));

@@ -9,6 +9,7 @@
 
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
@@ -36,7 +37,7 @@ class TalkSelectionManagerTest : public GameBaseTesting::GameBaseFixture {
     GameBaseFixture::SetUp();
     ASSERT_TRUE(m_Frame->BeginScene());
     GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-choice-" + std::to_string(GetCurrentProcessId()));
+    m_Folder = vost::test::MakeScratchFolder("vost-choice");
     std::filesystem::create_directories(m_Folder / "cfg");
     Write("plate.bmp", SolidRows(40, {{40, kPlate}}));
     Write("choice.bmp", SolidRows(kCell, {{kCell, kRow0}, {kCell, kRow1}, {kCell, kRow2}}));
