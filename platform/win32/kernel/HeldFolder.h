@@ -3,7 +3,8 @@
 // string: each change there starts from the held descriptor and refuses, at the step that meets
 // it, a symbolic link, a name that leads out of the folder or another file system (a mount,
 // bind mounts included) on the way. The held folder itself renamed away, its steps still land in
-// it, and nothing of what now stands at its old path is touched.
+// it, and nothing of what now stands at its old path is touched. The one step below an open
+// folder (OpenBeneath) is also the tools' own, for the folders a run made and holds.
 #pragma once
 
 #include <memory>
