@@ -102,7 +102,8 @@ inline void MakeTopmostMissingFolder(const std::filesystem::path& folder) {
     missing = at;
   if (missing.empty()) return;
   using vost::kernel::Descriptor;
-  auto above = std::make_shared<const Descriptor>(::open(missing.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  auto above =
+      std::make_shared<const Descriptor>(::open(missing.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const std::string name = missing.filename().string();
   if (above->Get() < 0 || ::mkdirat(above->Get(), name.c_str(), 0777) != 0) return;
   auto held = std::make_shared<const Descriptor>(
