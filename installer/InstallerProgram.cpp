@@ -170,7 +170,10 @@ ExitStatus StopDisplaced(const GameFolderHold& hold) {
 bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& testFile, DWORD& failure) {
   failure = ERROR_SUCCESS;
   if (!hold.LeadsHere()) return false;
-  std::vector<std::string> made = CreateMissingFolders(FolderOf(testFile));
+  std::vector<std::string> made;
+  // A folder that cannot be made fails the file's creation below, which keeps why (a link on the
+  // way among them): the folders' own answer adds nothing here.
+  CreateMissingFolders(FolderOf(testFile), made);
   const bool existed = GetFileAttributesA(testFile.c_str()) != INVALID_FILE_ATTRIBUTES;
   bool writable = hold.LeadsHere();
   if (writable) {

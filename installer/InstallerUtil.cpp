@@ -94,7 +94,7 @@ std::string GetDriveRoot(const std::string& path) {
   return CollapseBackslashes(path.substr(0, 2) + "\\");
 }
 
-std::vector<std::string> CreateMissingFolders(const std::string& folder) {
+bool CreateMissingFolders(const std::string& folder, std::vector<std::string>& made) {
   std::vector<std::string> missing;
   for (std::string at = folder; !at.empty() && GetFileAttributesA(at.c_str()) == INVALID_FILE_ATTRIBUTES;) {
     missing.insert(missing.begin(), at);
@@ -102,11 +102,14 @@ std::vector<std::string> CreateMissingFolders(const std::string& folder) {
     if (parent == at) break;
     at = parent;
   }
-  CreateDirectoryRecursive(folder);
-  std::vector<std::string> made;
+  // A file in the way counts as there for the making: only what stands after tells.
+  const DWORD error = CreateDirectoryRecursive(folder) ? ERROR_ALREADY_EXISTS : GetLastError();
   for (const std::string& at : missing)
     if (GetFileAttributesA(at.c_str()) != INVALID_FILE_ATTRIBUTES) made.push_back(at);
-  return made;
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  SetLastError(error);
+  return false;
 }
 
 std::vector<std::string> FindEntries(const std::string& pattern, const std::function<bool(const WIN32_FIND_DATAA&)>& wanted) {

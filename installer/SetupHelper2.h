@@ -176,11 +176,17 @@ class CSetupHelper2 : public Thread::CThread {
   Step _PutInPlace(EntryCopy& copy);
   Step _Failed(EntryCopy& copy, const std::string& text, const char* caption);
   bool _Replace(size_t index, const std::string& temporary, const std::string& destination, const Identity& identity);
-  void _MakeWorkDirectory();
+  // The work folder, marked, and the game folder first when nobody made it; false when one cannot
+  // be made and the user cancelled (the rollback takes back what was made), or when the game
+  // folder was displaced.
+  bool _MakeWorkDirectory();
+  bool _MakeOwnGameFolder();
+  bool _MarkWorkDirectory();
   // The journal of every change the copy is about to make; false when the user cancelled.
   bool _BeginJournal();
   std::vector<CCopyJournal::Change> _PlannedChanges();
-  void _CreateFolder(const std::string& folder);
+  // False, with the error set, when `folder` is no folder afterwards.
+  bool _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
   // Waits while the copy is held; false when a stop was requested. With `last`, the copy can no
@@ -200,7 +206,9 @@ class CSetupHelper2 : public Thread::CThread {
   // the one written, by kind and identity (none swapped since for a link, a mount, another folder
   // or a file); asks Retry or Cancel naming one that is not.
   bool _InstalledUnchanged();
-  // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
+  // Asks Retry or Cancel while `step` fails on `path`, the box saying `failure` with the system's
+  // reason under `caption`; false after a cancel.
+  bool _DoOrAsk(const std::function<bool()>& step, const std::string& path, const char* failure, const char* caption);
   bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();
 
