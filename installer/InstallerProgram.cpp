@@ -382,6 +382,33 @@ ExitStatus UnfinishedCopyStatus(bool started, CSetupHelper2& helper) {
   return Base::Auxiliary::kExitFailed;
 }
 
+// What an undo could not put back: each file of the copy, whose old one waits in the work folder,
+// then the install record and the uninstall list, each with why; empty when everything was.
+std::string NotPutBackText(CSetupHelper2& helper) {
+  std::string text;
+  if (const std::vector<std::string> left = helper.NotPutBack(); !left.empty()) {
+    text = "次のファイルを元に戻せませんでした:";
+    for (const std::string& path : left) text += "\n" + VostReadablePath(path);
+    text += "\n元のファイルは「" + VostReadablePath(helper.WorkDirectory()) + "」に残してあります。";
+  }
+  if (const std::string records = helper.RecordFilesNotPutBack(); !records.empty())
+    text += (text.empty() ? "" : "\n") + records;
+  return text;
+}
+
+// The box that ends a run that installed nothing: `failure` (what failed after the copy, or
+// nothing when the copy's own box said it) or the displaced game folder, and what the undo could
+// not put back. A run a signal ends says the latter on standard error instead.
+void ShowNotInstalled(const std::string& failure, CSetupHelper2& helper, const GameFolderHold& hold) {
+  const bool displaced = helper.IsDisplaced();
+  std::string text = displaced ? hold.DisplacedText() : failure;
+  if (const std::string left = CSignalStop::IsRequested() ? "" : NotPutBackText(helper); !left.empty()) {
+    if (!text.empty() && text.back() != '\n') text += "\n";
+    text += (displaced ? "" : "インストールを取り消しましたが、") + left;
+  }
+  if (!text.empty()) ShowError(nullptr, text.c_str());
+}
+
 void ShowFinishNotice(HINSTANCE instance, bool large) {
   if (large)
     DialogBoxParamA(instance, MAKEINTRESOURCEA(kFinishDialog), nullptr, FinishDialogProc, 0);
@@ -430,7 +457,7 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
     Sleep(kCancelPause);
     DestroyWindow(p.dialog);
     DeletePictures(pictures);
-    if (helper.IsDisplaced()) StopDisplaced(hold);
+    ShowNotInstalled("", helper, hold);
     return status;
   }
   SendMessageA(p.bar, PBM_SETPOS, kFullPermille, 0);
@@ -443,27 +470,22 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   if (!installed) helper.PutBackRecordFiles();
   Sleep(kFinishPause);
   DestroyWindow(p.dialog);
-  if (helper.IsDisplaced())
-    StopDisplaced(hold);
-  else if (!failure.empty())
-    ShowError(nullptr, failure.c_str());
-  else if (installed && !CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
+  if (!installed)
+    ShowNotInstalled(failure, helper, hold);
+  else if (!CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
     ShowFinishNotice(instance, large);
   DeletePictures(pictures);
   return installed ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
 // What standard error says of a run a signal ended: installed, undone, or undone but for the
-// files named, whose old ones wait in the work folder for the next run to put back.
+// files named (NotPutBackText).
 std::string SignalNotice(ExitStatus status, CSetupHelper2& helper) {
   const std::string folder = VostReadablePath(InstallFolder());
   if (status == Base::Auxiliary::kExitInstalled) return "中止の要求を受けましたが、インストールは完了していました: " + folder;
-  const std::vector<std::string> left = helper.NotPutBack();
+  const std::string left = NotPutBackText(helper);
   if (left.empty()) return "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: " + folder;
-  std::string notice = "中止の要求を受けたため、インストールを取り消しましたが、次のファイルを元に戻せませんでした:";
-  for (const std::string& path : left) notice += "\n" + VostReadablePath(path);
-  return notice + "\n元のファイルは「" + VostReadablePath(helper.WorkDirectory()) +
-         "」に残してあります。";
+  return "中止の要求を受けたため、インストールを取り消しましたが、" + left;
 }
 
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,

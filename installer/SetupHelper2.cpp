@@ -138,6 +138,7 @@ void CSetupHelper2::Reset() {
   m_FolderIdentities.clear();
   m_RecordBefore.reset();
   m_ListBefore.reset();
+  m_RecordFilesLeft.clear();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
   m_MadeGameFolders = 0;

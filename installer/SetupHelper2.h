@@ -64,6 +64,10 @@ class CSetupHelper2 : public Thread::CThread {
   // only while the game folder is in place); false when one could not be put back. The rollback
   // does it; a run that stops displaced, whose folders are left alone, puts its record back so.
   bool PutBackRecordFiles();
+  // Once a put-back failed: for each of the record and the list it could not put back, a line
+  // naming it and a line of the system's reason (it holds this run's entries, or is cut short
+  // where the write failed; its earlier content is kept nowhere); empty while both are as they were.
+  std::string RecordFilesNotPutBack();
   std::string WorkDirectory();
   // Once the copy has finished and the record and the uninstall list are written: the journal is
   // marked complete and the replaced files go. Until then a rollback puts everything back. False
@@ -135,6 +139,12 @@ class CSetupHelper2 : public Thread::CThread {
     enum Kind { kUntouched, kCreated, kReplaced } kind = kUntouched;
     std::string backup;  // kReplaced: where the earlier file waits
     Identity placed;     // the new file put there
+  };
+  // The record file or the list a put-back failed on, and why.
+  struct RecordFileLeft {
+    std::string path;
+    const char* subject;
+    DWORD error;
   };
   enum class Answer { kRetry, kCancel };
   // The steps of one entry's copy; a failed step asks Retry (back to kOpen) or Cancel.
@@ -237,6 +247,7 @@ class CSetupHelper2 : public Thread::CThread {
   DWORD m_InstallRecordError = 0;  // why the record file could not be opened
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
   std::vector<std::string> m_NotPutBack;         // what the last rollback could not put back
+  std::vector<RecordFileLeft> m_RecordFilesLeft;  // what the put-backs could not put back
   std::unordered_map<std::string, Identity> m_FolderIdentities;  // each folder that received a file, as first written in
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // below the game folder, in creation order

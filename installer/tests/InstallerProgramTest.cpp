@@ -1279,6 +1279,73 @@ TEST_F(InstallerProgramTest, ARecordOrListWriteThatFailsAfterTheCopyEndsAsFailed
   }
 }
 
+// The disk fills up at the first check of the game folder's place once `g_FullOnceHolding` (a
+// Linux path) holds the game's name: after the record is written, or after the list.
+std::string g_FullOnceHolding;
+
+void FillTheDiskOnceWritten() {
+  std::ifstream file(g_FullOnceHolding, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!g_FullOnceHolding.empty() && bytes.find("Velmora") != std::string::npos) {
+    VostSetDiskFull(TRUE);
+    g_FullOnceHolding.clear();
+  }
+}
+
+// The install record or the uninstall list cannot be put back after a failure (the disk full):
+// the run still ends as failed, and its box names each file left with this run's entries and
+// why, after what failed (the list's write, or the journal's completion in a box of its own).
+TEST_F(InstallerProgramTest, ARecordOrListThatCannotBeUndoneIsNamed) {
+  const std::string record = m_Linux + "/data/Tolbin/SetupInformation/Information.reg", list = m_Linux + "/game/uninstall.ini";
+  std::vector<std::string> other = Arguments();
+  other[1] = "Other";
+  other[3] = Win("othergame");
+  Run(other);
+  const std::string otherRecord = RecordFile();
+  const std::string recordLeft = "インストール情報のファイル「" + record + "」を元に戻せませんでした。\n";
+  const std::string listLeft = "アンインストール情報のファイル「" + list + "」を元に戻せませんでした。\n";
+  struct Case {
+    const char* what;
+    std::string fullOnce;   // the disk fills up once this holds the game's name
+    std::string earlierList;
+    int boxes;
+    std::string failure;    // the box's start: what failed, if it says so
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"once the record is written", record, "", 1,
+       list + "\nアンインストール情報の書き込みに失敗しました。\n", {recordLeft}},
+      {"once the list is written", list, "#AppName,Other\r\n#UninstallFile\r\nother.txt\r\n##\r\n#UninstallDirectory\r\n##\r\n", 2,
+       "インストールを取り消しましたが、", {recordLeft, listLeft}},
+  };
+  Base::File::CInstallLock::SetCheckHook(&FillTheDiskOnceWritten);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.earlierList.empty()) Write("game/uninstall.ini", c.earlierList);
+    g_FullOnceHolding = c.fullOnce;
+    const int boxes = BoxesShown();
+    Run(Arguments(), Base::Auxiliary::kExitFailed);
+    VostSetDiskFull(FALSE);
+    EXPECT_TRUE(g_FullOnceHolding.empty()) << "the disk never filled up";
+    EXPECT_EQ(BoxesShown(), boxes + c.boxes);
+    const std::string told = LastBox().first;
+    EXPECT_EQ(told.substr(0, c.failure.size()), c.failure) << told;
+    for (const std::string& left : c.left) EXPECT_NE(told.find(left), std::string::npos) << told;
+    EXPECT_EQ(LastBox().second, "エラー");
+    // Said so because it is so: the files hold this run's entries.
+    EXPECT_NE(RecordFile().find("Velmora"), std::string::npos);
+    EXPECT_EQ(Read("game/uninstall.ini").find("Velmora") != std::string::npos, c.earlierList.size() > 0);
+    EXPECT_FALSE(ExistsOnDisk("game/a.bin"));
+    // The next run, with room, installs and writes both anew.
+    Run(Arguments());
+    EXPECT_NE(RecordFile().find("Other"), std::string::npos);
+    std::system(("rm -rf '" + m_Linux + "/game' && mkdir '" + m_Linux + "/game'").c_str());
+    Write("game/velmora", "game");
+    Write("data/Tolbin/SetupInformation/Information.reg", otherRecord);
+  }
+  Base::File::CInstallLock::SetCheckHook(nullptr);
+}
+
 // A damaged install record is read before the copy and repaired from what can be read: one cut
 // before the end of its count holds nothing and is emptied (said on standard error), one whose
 // count runs past its records or whose last record is cut keeps its whole records. The update then
