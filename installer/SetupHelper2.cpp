@@ -448,6 +448,8 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
   Outcome& outcome = m_Outcomes[index];
   const Outcome before = outcome;
   if (Exists(destination)) {
+    // Nothing of the copy's stands where a file was set aside.
+    if (outcome.kind == Outcome::kSetAside) return false;
     if (outcome.kind != Outcome::kUntouched) {
       DeleteFileA(destination.c_str());
     } else {
@@ -460,6 +462,7 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
     outcome.kind = Outcome::kCreated;
   }
   if (_InPlace() && MoveFileA(temporary.c_str(), destination.c_str())) {
+    if (outcome.kind == Outcome::kSetAside) outcome.kind = Outcome::kReplaced;
     outcome.placed = identity;
     // The folder as it first received a file: the commit finds it so, or refuses.
     const std::string folder = Installer::FolderOf(destination);
@@ -477,8 +480,13 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
   }
   // A displaced folder keeps the backup where its journal says it is.
   if (m_Displaced) return false;
-  if (outcome.kind == Outcome::kReplaced && before.kind == Outcome::kUntouched)
-    MoveFileA(outcome.backup.c_str(), destination.c_str());
+  // An earlier file that cannot come back stays set aside, for the rollback to try again (and to
+  // name, with its journal kept, when it cannot).
+  if (outcome.kind == Outcome::kReplaced && before.kind == Outcome::kUntouched &&
+      !MoveFileA(outcome.backup.c_str(), destination.c_str())) {
+    outcome.kind = Outcome::kSetAside;
+    return false;
+  }
   outcome = before;
   return false;
 }
@@ -750,11 +758,11 @@ bool CSetupHelper2::_UndoOutcomes() {
     Outcome& outcome = m_Outcomes[i];
     const std::string destination = GetInstallPath(m_CopyList[i]);
     bool back = true;
-    if (outcome.kind != Outcome::kUntouched) {
+    if (outcome.kind == Outcome::kCreated || outcome.kind == Outcome::kReplaced) {
       back = DeleteFileA(destination.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
       if (back) StepDone();
     }
-    if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
+    if ((outcome.kind == Outcome::kReplaced || outcome.kind == Outcome::kSetAside) && !outcome.backup.empty()) {
       back = MoveFileA(outcome.backup.c_str(), destination.c_str()) != FALSE;
       if (back) StepDone();
       whole = back && whole;

@@ -136,8 +136,10 @@ class CSetupHelper2 : public Thread::CThread {
   };
   // What the copy did to one destination.
   struct Outcome {
-    enum Kind { kUntouched, kCreated, kReplaced } kind = kUntouched;
-    std::string backup;  // kReplaced: where the earlier file waits
+    // kSetAside: the earlier file moved into the work folder, no new one in its place (it could
+    // not be placed, nor the earlier one brought back).
+    enum Kind { kUntouched, kCreated, kReplaced, kSetAside } kind = kUntouched;
+    std::string backup;  // kReplaced, kSetAside: where the earlier file waits
     Identity placed;     // the new file put there
   };
   // The record file or the list a put-back failed on, and why.
