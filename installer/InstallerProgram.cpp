@@ -349,22 +349,21 @@ std::string FinishInstallation(CSetupHelper2& helper, const std::vector<std::str
   if (!helper.WriteInstallRecord(record))
     return WriteFailure(Base::Auxiliary::InstallRecordPath(), "インストール情報の書き込みに失敗しました。");
   const std::string& name = record.name;
-  if (IsT(7)) {
-    helper.CreateDesktopShortcut(record.gameExecute, name);
-    helper.AddDesktopShortcutToUninstall(name);
-  }
+  // An entry that could not be made (a link in its place is never written through) is not listed:
+  // the uninstaller would remove what stands there.
+  if (IsT(7) && helper.CreateDesktopShortcut(record.gameExecute, name)) helper.AddDesktopShortcutToUninstall(name);
   if (IsT(8)) {
     const std::string folder = "TOLBIN\\" + name, shortcut = folder + "\\" + name;
     helper.CreateProgramsFolder("TOLBIN");
     helper.CreateProgramsFolder(folder);
-    helper.CreateProgramsShortcut(record.gameExecute, shortcut);
+    const bool gameEntry = helper.CreateProgramsShortcut(record.gameExecute, shortcut);
     // An entry that would start nothing is not made: the uninstaller is not part of every update.
-    const bool uninstallerThere = GetFileAttributesA(record.uninstaller.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (uninstallerThere) helper.CreateProgramsShortcut(record.uninstaller, shortcut + "のアンインストール");
+    const bool uninstallerEntry = GetFileAttributesA(record.uninstaller.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                                  helper.CreateProgramsShortcut(record.uninstaller, shortcut + "のアンインストール");
     helper.AddProgramsFolderToUninstall("TOLBIN");
     helper.AddProgramsFolderToUninstall(folder);
-    helper.AddProgramsShortcutToUninstall(shortcut);
-    if (uninstallerThere) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
+    if (gameEntry) helper.AddProgramsShortcutToUninstall(shortcut);
+    if (uninstallerEntry) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
   }
   if (!helper.IsInPlace()) return "";
   if (!helper.WriteUninstallIni(kUninstallList))

@@ -167,6 +167,7 @@ bool CreateShortcut(const std::string& target, const std::string& link) {
   CreateDirectoryRecursive(FolderOf(link));
   const std::string workingFolder = FolderOf(target);
   ::ComInitialize();
+  bool saved = false;
   IShellLinkA* shellLink = nullptr;
   if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                  reinterpret_cast<void**>(&shellLink)))) {
@@ -176,13 +177,13 @@ bool CreateShortcut(const std::string& target, const std::string& link) {
     if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
       WCHAR wide[MAX_PATH + 1] = {};
       MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
-      file->Save(wide, TRUE);
+      saved = SUCCEEDED(file->Save(wide, TRUE));
       file->Release();
     }
     shellLink->Release();
   }
   ::ComUninitialize();
-  return true;
+  return saved;
 }
 
 }  // namespace VostGameSDK4th::Installer

@@ -283,6 +283,29 @@ TEST_F(InstallerProgramTest, ShortcutsAreMadeAndListed) {
   EXPECT_FALSE(ExistsOnDisk("desktop/Velmora.desktop"));
 }
 
+// A desktop or menu entry that cannot be made (a link in its place, never written through) is
+// not listed for the uninstaller, which would remove the link; the installation goes on.
+TEST_F(InstallerProgramTest, AnEntryThatCannotBeMadeIsNotListed) {
+  Write("outside/entry.desktop", "the user's own");
+  Write("game/uninstall", "uninstaller");
+  const std::string folder = "data/applications/TOLBIN/Velmora";
+  MakeFolderOf(m_Linux + "/desktop/x");
+  MakeFolderOf(m_Linux + "/" + folder + "/x");
+  for (const std::string& entry : {std::string("desktop/Velmora.desktop"), folder + "/Velmora.desktop"})
+    ASSERT_EQ(symlink((m_Linux + "/outside/entry.desktop").c_str(), (m_Linux + "/" + entry).c_str()), 0) << entry;
+  std::vector<std::string> arguments = Arguments();
+  arguments[6] = arguments[7] = "t";
+  Run(arguments);
+  EXPECT_EQ(LastBox().second, "正常終了");
+  EXPECT_EQ(Read("outside/entry.desktop"), "the user's own");
+  const std::string list = Read("game/uninstall.ini"), menu = Win("data\\applications\\TOLBIN\\Velmora");
+  EXPECT_EQ(list.find("\\Velmora.desktop\r\n"), std::string::npos) << list;
+  // The uninstaller's entry, made, is listed.
+  const std::string uninstaller = menu + "\\Velmoraのアンインストール.desktop";
+  EXPECT_NE(GetFileAttributesA(uninstaller.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(list.find("\r\n" + uninstaller + "\r\n"), std::string::npos) << list;
+}
+
 // Without a display nobody answers a failed copy's Retry: the installer ends, rolled back, and
 // its box (on standard error) names the file and what failed with it. A first installation
 // leaves no record behind.
