@@ -361,6 +361,25 @@ TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
   }
 }
 
+// An elevated run (no write test) into a game folder on a read-only file system, where no right
+// helps: the work folder cannot be made, which the box says with why, and the run ends as a
+// failed copy does, nothing left.
+TEST_F(InstallerProgramTest, AWorkFolderThatCannotBeMadeEndsAsAFailedCopy) {
+  if (!vost::test::MakeReadOnly(m_Linux + "/game")) GTEST_SKIP() << "mounts refused here";
+  const std::string before = Snapshot("game");
+  std::vector<std::string> arguments = Arguments();
+  arguments.push_back("t");
+  Run(arguments, Base::Auxiliary::kExitFailed);
+  umount2((m_Linux + "/game").c_str(), MNT_DETACH);
+  EXPECT_EQ(BoxesShown(), 1);
+  const std::string shown = m_Linux + "/game/~installer-backup\nフォルダの作成に失敗しました。[Error::CreateDirectory]\nWindowsError:";
+  EXPECT_EQ(LastBox().first.substr(0, shown.size()), shown);
+  EXPECT_GT(LastBox().first.size(), shown.size()) << "the cause is told";
+  EXPECT_EQ(LastBox().second, "DirectoryCreateError");
+  EXPECT_EQ(Snapshot("game"), before);
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+}
+
 TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
   struct Case {
     int argument;

@@ -394,15 +394,6 @@ TEST_F(CopyWorkerTest, FileInPlaceOfAFolder) {
   EXPECT_EQ(BoxesShown(), 1);
 }
 
-// `folder` read-only for every user, root too: bound onto itself, then that bind made read-only.
-// False where this process may not mount.
-bool MakeReadOnly(const std::string& folder) {
-  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
-  if (mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
-  umount2(folder.c_str(), MNT_DETACH);
-  return false;
-}
-
 // A folder put at the work folder's marker name, once the work folder is there without it (at
 // the check of the game folder's place before the marker is made).
 std::string g_WorkFolder;
@@ -443,7 +434,7 @@ TEST_F(CopyWorkerTest, AFolderOrMarkerThatCannotBeMadeStopsTheCopyBeforeAnyChang
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string readOnly = m_Linux + "/" + c.readOnly;
-    if (!c.readOnly.empty() && !MakeReadOnly(readOnly)) {
+    if (!c.readOnly.empty() && !vost::test::MakeReadOnly(readOnly)) {
       std::printf("mounts refused here: %s is skipped\n", c.what);
       continue;
     }
