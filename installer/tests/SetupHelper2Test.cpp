@@ -4,7 +4,6 @@
 #include "installer/tests/InstallerFixture.h"
 #include "sdk/base/file/InstallLock.h"
 
-#include <functional>
 #include <sys/mount.h>
 #include <thread>
 
