@@ -170,7 +170,10 @@ ExitStatus StopDisplaced(const GameFolderHold& hold) {
 bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& testFile, DWORD& failure) {
   failure = ERROR_SUCCESS;
   if (!hold.LeadsHere()) return false;
-  std::vector<std::string> made = CreateMissingFolders(FolderOf(testFile));
+  std::vector<std::string> made;
+  // A folder that cannot be made fails the file's creation below, which keeps why (a link on the
+  // way among them): the folders' own answer adds nothing here.
+  CreateMissingFolders(FolderOf(testFile), made);
   const bool existed = GetFileAttributesA(testFile.c_str()) != INVALID_FILE_ATTRIBUTES;
   bool writable = hold.LeadsHere();
   if (writable) {
@@ -346,22 +349,21 @@ std::string FinishInstallation(CSetupHelper2& helper, const std::vector<std::str
   if (!helper.WriteInstallRecord(record))
     return WriteFailure(Base::Auxiliary::InstallRecordPath(), "インストール情報の書き込みに失敗しました。");
   const std::string& name = record.name;
-  if (IsT(7)) {
-    helper.CreateDesktopShortcut(record.gameExecute, name);
-    helper.AddDesktopShortcutToUninstall(name);
-  }
+  // An entry that could not be made (a link in its place is never written through) is not listed:
+  // the uninstaller would remove what stands there.
+  if (IsT(7) && helper.CreateDesktopShortcut(record.gameExecute, name)) helper.AddDesktopShortcutToUninstall(name);
   if (IsT(8)) {
     const std::string folder = "TOLBIN\\" + name, shortcut = folder + "\\" + name;
     helper.CreateProgramsFolder("TOLBIN");
     helper.CreateProgramsFolder(folder);
-    helper.CreateProgramsShortcut(record.gameExecute, shortcut);
+    const bool gameEntry = helper.CreateProgramsShortcut(record.gameExecute, shortcut);
     // An entry that would start nothing is not made: the uninstaller is not part of every update.
-    const bool uninstallerThere = GetFileAttributesA(record.uninstaller.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (uninstallerThere) helper.CreateProgramsShortcut(record.uninstaller, shortcut + "のアンインストール");
+    const bool uninstallerEntry = GetFileAttributesA(record.uninstaller.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                                  helper.CreateProgramsShortcut(record.uninstaller, shortcut + "のアンインストール");
     helper.AddProgramsFolderToUninstall("TOLBIN");
     helper.AddProgramsFolderToUninstall(folder);
-    helper.AddProgramsShortcutToUninstall(shortcut);
-    if (uninstallerThere) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
+    if (gameEntry) helper.AddProgramsShortcutToUninstall(shortcut);
+    if (uninstallerEntry) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
   }
   if (!helper.IsInPlace()) return "";
   if (!helper.WriteUninstallIni(kUninstallList))
@@ -377,6 +379,33 @@ ExitStatus UnfinishedCopyStatus(bool started, CSetupHelper2& helper) {
   // Too little space or no record file: refused before anything was touched.
   if (started && !helper.IsFinished()) return Base::Auxiliary::kExitRefused;
   return Base::Auxiliary::kExitFailed;
+}
+
+// What an undo could not put back: each file of the copy, whose old one waits in the work folder,
+// then the install record and the uninstall list, each with why; empty when everything was.
+std::string NotPutBackText(CSetupHelper2& helper) {
+  std::string text;
+  if (const std::vector<std::string> left = helper.NotPutBack(); !left.empty()) {
+    text = "次のファイルを元に戻せませんでした:";
+    for (const std::string& path : left) text += "\n" + VostReadablePath(path);
+    text += "\n元のファイルは「" + VostReadablePath(helper.WorkDirectory()) + "」に残してあります。";
+  }
+  if (const std::string records = helper.RecordFilesNotPutBack(); !records.empty())
+    text += (text.empty() ? "" : "\n") + records;
+  return text;
+}
+
+// The box that ends a run that installed nothing: `failure` (what failed after the copy, or
+// nothing when the copy's own box said it) or the displaced game folder, and what the undo could
+// not put back. A run a signal ends says the latter on standard error instead.
+void ShowNotInstalled(const std::string& failure, CSetupHelper2& helper, const GameFolderHold& hold) {
+  const bool displaced = helper.IsDisplaced();
+  std::string text = displaced ? hold.DisplacedText() : failure;
+  if (const std::string left = CSignalStop::IsRequested() ? "" : NotPutBackText(helper); !left.empty()) {
+    if (!text.empty() && text.back() != '\n') text += "\n";
+    text += (displaced ? "" : "インストールを取り消しましたが、") + left;
+  }
+  if (!text.empty()) ShowError(nullptr, text.c_str());
 }
 
 void ShowFinishNotice(HINSTANCE instance, bool large) {
@@ -427,7 +456,7 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
     Sleep(kCancelPause);
     DestroyWindow(p.dialog);
     DeletePictures(pictures);
-    if (helper.IsDisplaced()) StopDisplaced(hold);
+    ShowNotInstalled("", helper, hold);
     return status;
   }
   SendMessageA(p.bar, PBM_SETPOS, kFullPermille, 0);
@@ -440,27 +469,22 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   if (!installed) helper.PutBackRecordFiles();
   Sleep(kFinishPause);
   DestroyWindow(p.dialog);
-  if (helper.IsDisplaced())
-    StopDisplaced(hold);
-  else if (!failure.empty())
-    ShowError(nullptr, failure.c_str());
-  else if (installed && !CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
+  if (!installed)
+    ShowNotInstalled(failure, helper, hold);
+  else if (!CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
     ShowFinishNotice(instance, large);
   DeletePictures(pictures);
   return installed ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
 // What standard error says of a run a signal ended: installed, undone, or undone but for the
-// files named, whose old ones wait in the work folder for the next run to put back.
+// files named (NotPutBackText).
 std::string SignalNotice(ExitStatus status, CSetupHelper2& helper) {
   const std::string folder = VostReadablePath(InstallFolder());
   if (status == Base::Auxiliary::kExitInstalled) return "中止の要求を受けましたが、インストールは完了していました: " + folder;
-  const std::vector<std::string> left = helper.NotPutBack();
+  const std::string left = NotPutBackText(helper);
   if (left.empty()) return "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: " + folder;
-  std::string notice = "中止の要求を受けたため、インストールを取り消しましたが、次のファイルを元に戻せませんでした:";
-  for (const std::string& path : left) notice += "\n" + VostReadablePath(path);
-  return notice + "\n元のファイルは「" + VostReadablePath(helper.WorkDirectory()) +
-         "」に残してあります。";
+  return "中止の要求を受けたため、インストールを取り消しましたが、" + left;
 }
 
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,

@@ -94,7 +94,7 @@ std::string GetDriveRoot(const std::string& path) {
   return CollapseBackslashes(path.substr(0, 2) + "\\");
 }
 
-std::vector<std::string> CreateMissingFolders(const std::string& folder) {
+bool CreateMissingFolders(const std::string& folder, std::vector<std::string>& made) {
   std::vector<std::string> missing;
   for (std::string at = folder; !at.empty() && GetFileAttributesA(at.c_str()) == INVALID_FILE_ATTRIBUTES;) {
     missing.insert(missing.begin(), at);
@@ -102,11 +102,14 @@ std::vector<std::string> CreateMissingFolders(const std::string& folder) {
     if (parent == at) break;
     at = parent;
   }
-  CreateDirectoryRecursive(folder);
-  std::vector<std::string> made;
+  // A file in the way counts as there for the making: only what stands after tells.
+  const DWORD error = CreateDirectoryRecursive(folder) ? ERROR_ALREADY_EXISTS : GetLastError();
   for (const std::string& at : missing)
     if (GetFileAttributesA(at.c_str()) != INVALID_FILE_ATTRIBUTES) made.push_back(at);
-  return made;
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  SetLastError(error);
+  return false;
 }
 
 std::vector<std::string> FindEntries(const std::string& pattern, const std::function<bool(const WIN32_FIND_DATAA&)>& wanted) {
@@ -164,6 +167,7 @@ bool CreateShortcut(const std::string& target, const std::string& link) {
   CreateDirectoryRecursive(FolderOf(link));
   const std::string workingFolder = FolderOf(target);
   ::ComInitialize();
+  bool saved = false;
   IShellLinkA* shellLink = nullptr;
   if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                  reinterpret_cast<void**>(&shellLink)))) {
@@ -173,13 +177,13 @@ bool CreateShortcut(const std::string& target, const std::string& link) {
     if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
       WCHAR wide[MAX_PATH + 1] = {};
       MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
-      file->Save(wide, TRUE);
+      saved = SUCCEEDED(file->Save(wide, TRUE));
       file->Release();
     }
     shellLink->Release();
   }
   ::ComUninitialize();
-  return true;
+  return saved;
 }
 
 }  // namespace VostGameSDK4th::Installer

@@ -31,8 +31,10 @@ std::string FolderOf(const std::string& path);
 std::string SystemErrorText(DWORD error);
 // Adds the hidden attribute to what the file or folder has.
 void AddHiddenAttribute(const std::string& path);
-// Creates `folder` with every missing folder above it; answers the ones made, parents first.
-std::vector<std::string> CreateMissingFolders(const std::string& folder);
+// Creates `folder` with every missing folder above it, adding the ones made to `made`, parents
+// first. False, with the error set, when `folder` is no folder afterwards (one could not be made,
+// or a file stands where one goes).
+bool CreateMissingFolders(const std::string& folder, std::vector<std::string>& made);
 // The full paths of the entries that match `pattern` (a folder, a backslash and a name that may
 // hold wildcards) and that `wanted` accepts; never "." or "..".
 std::vector<std::string> FindEntries(const std::string& pattern, const std::function<bool(const WIN32_FIND_DATAA&)>& wanted);

@@ -41,9 +41,11 @@ std::string CopyErrorText(const std::string& path, const char* failure) {
   return VostReadablePath(path) + "\n" + failure + "\nWindowsError:" + SystemText();
 }
 
-std::string WriteErrorText(const std::string& path) {
-  return CopyErrorText(path, "ファイル書き込みに失敗しました。[Error::WriteFile]");
-}
+constexpr char kWriteFailure[] = "ファイル書き込みに失敗しました。[Error::WriteFile]";
+constexpr char kCreateFailure[] = "ファイルの作成に失敗しました。[Error::CreateFile]";
+constexpr char kFolderFailure[] = "フォルダの作成に失敗しました。[Error::CreateDirectory]";
+
+std::string WriteErrorText(const std::string& path) { return CopyErrorText(path, kWriteFailure); }
 
 uint64_t SizeOf(File::CFileWin32& file) {
   LARGE_INTEGER size{};
@@ -136,6 +138,7 @@ void CSetupHelper2::Reset() {
   m_FolderIdentities.clear();
   m_RecordBefore.reset();
   m_ListBefore.reset();
+  m_RecordFilesLeft.clear();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
   m_MadeGameFolders = 0;
@@ -325,10 +328,9 @@ void CSetupHelper2::ThreadProc() {
     _SetError();
     return;
   }
-  _MakeWorkDirectory();
   std::vector<char> buffer(kChunkBytes);
   uint64_t base = 0;
-  bool completed = _BeginJournal();
+  bool completed = _MakeWorkDirectory() && _BeginJournal();
   for (size_t i = 0; i < count && completed; ++i) {
     if (!_Proceed()) {
       _SetError();
@@ -387,8 +389,7 @@ CSetupHelper2::Step CSetupHelper2::_Open(EntryCopy& copy) {
   if (copy.source.IsOpen() && copy.destination.IsOpen()) return Step::kMeasure;
   // The box names what failed: reading the source, or making the destination's file.
   if (copy.source.IsOpen())
-    return _Failed(copy, CopyErrorText(copy.destinationPath, "ファイルの作成に失敗しました。[Error::CreateFile]"),
-                   "FileCreateError");
+    return _Failed(copy, CopyErrorText(copy.destinationPath, kCreateFailure), "FileCreateError");
   return _Failed(copy, CopyErrorText(copy.sourcePath, "ファイル読み込みに失敗しました。[Error::CreateFile]"), "FileLoadError");
 }
 
@@ -447,6 +448,8 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
   Outcome& outcome = m_Outcomes[index];
   const Outcome before = outcome;
   if (Exists(destination)) {
+    // Nothing of the copy's stands where a file was set aside.
+    if (outcome.kind == Outcome::kSetAside) return false;
     if (outcome.kind != Outcome::kUntouched) {
       DeleteFileA(destination.c_str());
     } else {
@@ -459,6 +462,7 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
     outcome.kind = Outcome::kCreated;
   }
   if (_InPlace() && MoveFileA(temporary.c_str(), destination.c_str())) {
+    if (outcome.kind == Outcome::kSetAside) outcome.kind = Outcome::kReplaced;
     outcome.placed = identity;
     // The folder as it first received a file: the commit finds it so, or refuses.
     const std::string folder = Installer::FolderOf(destination);
@@ -476,29 +480,59 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
   }
   // A displaced folder keeps the backup where its journal says it is.
   if (m_Displaced) return false;
-  if (outcome.kind == Outcome::kReplaced && before.kind == Outcome::kUntouched)
-    MoveFileA(outcome.backup.c_str(), destination.c_str());
+  // An earlier file that cannot come back stays set aside, for the rollback to try again (and to
+  // name, with its journal kept, when it cannot).
+  if (outcome.kind == Outcome::kReplaced && before.kind == Outcome::kUntouched &&
+      !MoveFileA(outcome.backup.c_str(), destination.c_str())) {
+    outcome.kind = Outcome::kSetAside;
+    return false;
+  }
   outcome = before;
   return false;
 }
 
-// The work folder gets a name that neither the game folder nor the update uses.
-void CSetupHelper2::_MakeWorkDirectory() {
-  Lock lock(&m_Lock);
-  if (!_InPlace()) return;
-  auto taken = [this](const std::string& name) { return Exists(m_InstallDirectory + "\\" + name) || _IsWrittenByCopy(name); };
-  std::string name = kWorkDirectoryName;
-  for (int n = 1; taken(name); ++n) name = kWorkDirectoryName + std::to_string(n);
-  m_WorkDirectory = m_InstallDirectory + "\\" + name;
-  // A game folder nobody made for the copy it makes itself, known by identity as the caller's are.
-  if (m_MadeGameFolders == 0 && !Exists(m_InstallDirectory)) {
-    m_OwnGameFolders.Make(m_InstallDirectory);
-    m_MadeGameFolders = static_cast<uint32_t>(m_OwnGameFolders.Count());
-    m_MadeGameFoldersText = m_OwnGameFolders.Text();
+// The work folder gets a name that neither the game folder nor the update uses. Without it, or
+// without its marker (by which a later run knows it for the installer's), the copy does nothing.
+bool CSetupHelper2::_MakeWorkDirectory() {
+  std::string installDirectory, workDirectory;
+  {
+    Lock lock(&m_Lock);
+    if (!_InPlace()) return false;
+    auto taken = [this](const std::string& name) { return Exists(m_InstallDirectory + "\\" + name) || _IsWrittenByCopy(name); };
+    std::string name = kWorkDirectoryName;
+    for (int n = 1; taken(name); ++n) name = kWorkDirectoryName + std::to_string(n);
+    installDirectory = m_InstallDirectory;
+    workDirectory = m_WorkDirectory = m_InstallDirectory + "\\" + name;
   }
-  _CreateFolder(m_WorkDirectory);
+  // A displaced game folder is not asked about: nothing more is made, and the journal's check
+  // stops the copy.
+  return _DoOrAsk([this] { return _MakeOwnGameFolder(); }, installDirectory, kFolderFailure, "DirectoryCreateError") &&
+         _DoOrAsk([this, &workDirectory] { return !_InPlace() || _CreateFolder(workDirectory); }, workDirectory,
+                  kFolderFailure, "DirectoryCreateError") &&
+         _DoOrAsk([this] { return _MarkWorkDirectory(); }, workDirectory + "\\" + kWorkMarkerName, kCreateFailure,
+                  "FileCreateError");
+}
+
+// A game folder nobody made for the copy it makes itself, known by identity as the caller's are.
+// What a failed attempt made goes again at once: a retry starts afresh, a cancel leaves nothing.
+bool CSetupHelper2::_MakeOwnGameFolder() {
+  Lock lock(&m_Lock);
+  if (m_MadeGameFolders > 0 || Exists(m_InstallDirectory)) return true;
+  if (!m_OwnGameFolders.Make(m_InstallDirectory)) {
+    const DWORD error = GetLastError();
+    m_OwnGameFolders.Remove();
+    SetLastError(error);
+    return false;
+  }
+  m_MadeGameFolders = static_cast<uint32_t>(m_OwnGameFolders.Count());
+  m_MadeGameFoldersText = m_OwnGameFolders.Text();
+  return true;
+}
+
+bool CSetupHelper2::_MarkWorkDirectory() {
+  Lock lock(&m_Lock);
   File::CFileWin32 marker;
-  marker.Create(true, m_WorkDirectory + "\\" + kWorkMarkerName);
+  return !_InPlace() || marker.Create(true, m_WorkDirectory + "\\" + kWorkMarkerName);
 }
 
 // The work folders killed runs left (marked, and not names the update writes) are recovered
@@ -577,9 +611,6 @@ bool CSetupHelper2::_BeginJournal() {
     Lock lock(&m_Lock);
     workDirectory = m_WorkDirectory;
   }
-  // Without its work folder the copy can change nothing (new content is written there first):
-  // its first entry then says what failed.
-  if (!Exists(workDirectory)) return true;
   const std::vector<CCopyJournal::Change> changes = _PlannedChanges();
   if (!_WriteOrAsk([&] { return m_Journal.Begin(workDirectory, changes); }, workDirectory + "\\" + CCopyJournal::kFileName))
     return false;
@@ -626,10 +657,12 @@ bool CSetupHelper2::_IsWrittenByCopy(const std::string& name) {
 }
 
 // Creates `folder` and remembers the folders that did not exist before.
-void CSetupHelper2::_CreateFolder(const std::string& folder) {
-  for (const std::string& made : Installer::CreateMissingFolders(folder)) m_CreatedDirectories.push_back(made);
+bool CSetupHelper2::_CreateFolder(const std::string& folder) {
+  Lock lock(&m_Lock);
+  return Installer::CreateMissingFolders(folder, m_CreatedDirectories);
 }
 
+// A folder that cannot be made fails the creation of the entry's file in it, whose box names it.
 void CSetupHelper2::_CreateFolderOf(const std::string& path) { _CreateFolder(Installer::FolderOf(path)); }
 
 // The folders that received a file, each once.
@@ -683,13 +716,18 @@ bool CSetupHelper2::_InstalledUnchanged() {
   return true;
 }
 
-bool CSetupHelper2::_WriteOrAsk(const std::function<bool()>& write, const std::string& path) {
-  while (!write())
-    if (_Ask(WriteErrorText(path), "WriteFileError") == Answer::kCancel) {
+bool CSetupHelper2::_DoOrAsk(const std::function<bool()>& step, const std::string& path, const char* failure,
+                             const char* caption) {
+  while (!step())
+    if (_Ask(CopyErrorText(path, failure), caption) == Answer::kCancel) {
       _SetError();
       return false;
     }
   return true;
+}
+
+bool CSetupHelper2::_WriteOrAsk(const std::function<bool()>& write, const std::string& path) {
+  return _DoOrAsk(write, path, kWriteFailure, "WriteFileError");
 }
 
 void CSetupHelper2::_DeleteBackups() {
@@ -720,11 +758,11 @@ bool CSetupHelper2::_UndoOutcomes() {
     Outcome& outcome = m_Outcomes[i];
     const std::string destination = GetInstallPath(m_CopyList[i]);
     bool back = true;
-    if (outcome.kind != Outcome::kUntouched) {
+    if (outcome.kind == Outcome::kCreated || outcome.kind == Outcome::kReplaced) {
       back = DeleteFileA(destination.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
       if (back) StepDone();
     }
-    if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
+    if ((outcome.kind == Outcome::kReplaced || outcome.kind == Outcome::kSetAside) && !outcome.backup.empty()) {
       back = MoveFileA(outcome.backup.c_str(), destination.c_str()) != FALSE;
       if (back) StepDone();
       whole = back && whole;

@@ -64,6 +64,10 @@ class CSetupHelper2 : public Thread::CThread {
   // only while the game folder is in place); false when one could not be put back. The rollback
   // does it; a run that stops displaced, whose folders are left alone, puts its record back so.
   bool PutBackRecordFiles();
+  // Once a put-back failed: for each of the record and the list it could not put back, a line
+  // naming it and a line of the system's reason (it holds this run's entries, or is cut short
+  // where the write failed; its earlier content is kept nowhere); empty while both are as they were.
+  std::string RecordFilesNotPutBack();
   std::string WorkDirectory();
   // Once the copy has finished and the record and the uninstall list are written: the journal is
   // marked complete and the replaced files go. Until then a rollback puts everything back. False
@@ -132,9 +136,17 @@ class CSetupHelper2 : public Thread::CThread {
   };
   // What the copy did to one destination.
   struct Outcome {
-    enum Kind { kUntouched, kCreated, kReplaced } kind = kUntouched;
-    std::string backup;  // kReplaced: where the earlier file waits
+    // kSetAside: the earlier file moved into the work folder, no new one in its place (it could
+    // not be placed, nor the earlier one brought back).
+    enum Kind { kUntouched, kCreated, kReplaced, kSetAside } kind = kUntouched;
+    std::string backup;  // kReplaced, kSetAside: where the earlier file waits
     Identity placed;     // the new file put there
+  };
+  // The record file or the list a put-back failed on, and why.
+  struct RecordFileLeft {
+    std::string path;
+    const char* subject;
+    DWORD error;
   };
   enum class Answer { kRetry, kCancel };
   // The steps of one entry's copy; a failed step asks Retry (back to kOpen) or Cancel.
@@ -176,11 +188,17 @@ class CSetupHelper2 : public Thread::CThread {
   Step _PutInPlace(EntryCopy& copy);
   Step _Failed(EntryCopy& copy, const std::string& text, const char* caption);
   bool _Replace(size_t index, const std::string& temporary, const std::string& destination, const Identity& identity);
-  void _MakeWorkDirectory();
+  // The work folder, marked, and the game folder first when nobody made it; false when one cannot
+  // be made and the user cancelled (the rollback takes back what was made), or when the game
+  // folder was displaced.
+  bool _MakeWorkDirectory();
+  bool _MakeOwnGameFolder();
+  bool _MarkWorkDirectory();
   // The journal of every change the copy is about to make; false when the user cancelled.
   bool _BeginJournal();
   std::vector<CCopyJournal::Change> _PlannedChanges();
-  void _CreateFolder(const std::string& folder);
+  // False, with the error set, when `folder` is no folder afterwards.
+  bool _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
   // Waits while the copy is held; false when a stop was requested. With `last`, the copy can no
@@ -200,7 +218,9 @@ class CSetupHelper2 : public Thread::CThread {
   // the one written, by kind and identity (none swapped since for a link, a mount, another folder
   // or a file); asks Retry or Cancel naming one that is not.
   bool _InstalledUnchanged();
-  // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
+  // Asks Retry or Cancel while `step` fails on `path`, the box saying `failure` with the system's
+  // reason under `caption`; false after a cancel.
+  bool _DoOrAsk(const std::function<bool()>& step, const std::string& path, const char* failure, const char* caption);
   bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();
 
@@ -229,6 +249,7 @@ class CSetupHelper2 : public Thread::CThread {
   DWORD m_InstallRecordError = 0;  // why the record file could not be opened
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
   std::vector<std::string> m_NotPutBack;         // what the last rollback could not put back
+  std::vector<RecordFileLeft> m_RecordFilesLeft;  // what the put-backs could not put back
   std::unordered_map<std::string, Identity> m_FolderIdentities;  // each folder that received a file, as first written in
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // below the game folder, in creation order

@@ -285,14 +285,16 @@ bool CSetupHelper2::WriteUninstallIni(const std::string& fileName) {
   // it, so a failure at any step leaves the old list whole.
   std::string text;
   if (!ReadUninstallList(path, text)) return false;
-  if (!m_ListBefore) {
-    m_ListBefore = text;
-    m_ListAttributesBefore = GetFileAttributesA(path.c_str());
-    m_ListPath = path;
-  }
+  const DWORD attributes = GetFileAttributesA(path.c_str());
   const std::string list =
       UninstallListWith(text, UninstallBlock{m_AppName, m_UninstallFiles.Paths(), m_UninstallDirectories.Paths(), ""});
   if (!File::WriteFileReplacing(path, list.data(), static_cast<uint32_t>(list.size()))) return false;
+  // Only a list that was replaced has anything to put back: a failed write left it whole.
+  if (!m_ListBefore) {
+    m_ListBefore = text;
+    m_ListAttributesBefore = attributes;
+    m_ListPath = path;
+  }
   Installer::AddHiddenAttribute(path);
   return true;
 }
@@ -332,6 +334,10 @@ bool CSetupHelper2::PutBackRecordFiles() {
     whole = m_InstallRecordFile.Seek(0, FILE_BEGIN) &&
             (bytes.empty() || m_InstallRecordFile.Write(bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
             SetEndOfFile(m_InstallRecordFile.m_hFile) && m_InstallRecordFile.Flush();
+    if (!whole) {
+      const DWORD error = GetLastError();
+      m_RecordFilesLeft.push_back({InstallRecordPath(), kRecordSubject, error});
+    }
     m_RecordBefore.reset();
   }
   if (m_ListBefore && _InPlace()) {
@@ -341,10 +347,23 @@ bool CSetupHelper2::PutBackRecordFiles() {
                          ? DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND
                          : File::WriteFileReplacing(path, bytes.data(), static_cast<uint32_t>(bytes.size())) &&
                                SetFileAttributesA(path.c_str(), m_ListAttributesBefore);
+    if (!put) m_RecordFilesLeft.push_back({path, kListSubject, GetLastError()});
     whole = put && whole;
     m_ListBefore.reset();
   }
   return whole;
+}
+
+std::string CSetupHelper2::RecordFilesNotPutBack() {
+  Lock lock(&m_Lock);
+  std::string text;
+  for (const RecordFileLeft& left : m_RecordFilesLeft) {
+    std::string reason = Installer::SystemErrorText(left.error);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    text += std::string(text.empty() ? "" : "\n") + left.subject + "「" + VostReadablePath(left.path) +
+            "」を元に戻せませんでした。\n" + reason;
+  }
+  return text;
 }
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -29,6 +30,15 @@ inline std::vector<std::string> PathsBelow(const std::string& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) paths.push_back(entry.path().string());
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+// `folder` read-only for every user, root too: bound onto itself, then that bind made read-only
+// (umount2 with MNT_DETACH undoes it). False where this process may not mount.
+inline bool MakeReadOnly(const std::string& folder) {
+  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+  if (mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
+  umount2(folder.c_str(), MNT_DETACH);
+  return false;
 }
 
 class InstallerFixture : public TempFolder {

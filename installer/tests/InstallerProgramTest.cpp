@@ -283,6 +283,29 @@ TEST_F(InstallerProgramTest, ShortcutsAreMadeAndListed) {
   EXPECT_FALSE(ExistsOnDisk("desktop/Velmora.desktop"));
 }
 
+// A desktop or menu entry that cannot be made (a link in its place, never written through) is
+// not listed for the uninstaller, which would remove the link; the installation goes on.
+TEST_F(InstallerProgramTest, AnEntryThatCannotBeMadeIsNotListed) {
+  Write("outside/entry.desktop", "the user's own");
+  Write("game/uninstall", "uninstaller");
+  const std::string folder = "data/applications/TOLBIN/Velmora";
+  MakeFolderOf(m_Linux + "/desktop/x");
+  MakeFolderOf(m_Linux + "/" + folder + "/x");
+  for (const std::string& entry : {std::string("desktop/Velmora.desktop"), folder + "/Velmora.desktop"})
+    ASSERT_EQ(symlink((m_Linux + "/outside/entry.desktop").c_str(), (m_Linux + "/" + entry).c_str()), 0) << entry;
+  std::vector<std::string> arguments = Arguments();
+  arguments[6] = arguments[7] = "t";
+  Run(arguments);
+  EXPECT_EQ(LastBox().second, "正常終了");
+  EXPECT_EQ(Read("outside/entry.desktop"), "the user's own");
+  const std::string list = Read("game/uninstall.ini"), menu = Win("data\\applications\\TOLBIN\\Velmora");
+  EXPECT_EQ(list.find("\\Velmora.desktop\r\n"), std::string::npos) << list;
+  // The uninstaller's entry, made, is listed.
+  const std::string uninstaller = menu + "\\Velmoraのアンインストール.desktop";
+  EXPECT_NE(GetFileAttributesA(uninstaller.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(list.find("\r\n" + uninstaller + "\r\n"), std::string::npos) << list;
+}
+
 // Without a display nobody answers a failed copy's Retry: the installer ends, rolled back, and
 // its box (on standard error) names the file and what failed with it. A first installation
 // leaves no record behind.
@@ -336,6 +359,25 @@ TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
     EXPECT_EQ(Snapshot("game"), before);
     EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
   }
+}
+
+// An elevated run (no write test) into a game folder on a read-only file system, where no right
+// helps: the work folder cannot be made, which the box says with why, and the run ends as a
+// failed copy does, nothing left.
+TEST_F(InstallerProgramTest, AWorkFolderThatCannotBeMadeEndsAsAFailedCopy) {
+  if (!vost::test::MakeReadOnly(m_Linux + "/game")) GTEST_SKIP() << "mounts refused here";
+  const std::string before = Snapshot("game");
+  std::vector<std::string> arguments = Arguments();
+  arguments.push_back("t");
+  Run(arguments, Base::Auxiliary::kExitFailed);
+  umount2((m_Linux + "/game").c_str(), MNT_DETACH);
+  EXPECT_EQ(BoxesShown(), 1);
+  const std::string shown = m_Linux + "/game/~installer-backup\nフォルダの作成に失敗しました。[Error::CreateDirectory]\nWindowsError:";
+  EXPECT_EQ(LastBox().first.substr(0, shown.size()), shown);
+  EXPECT_GT(LastBox().first.size(), shown.size()) << "the cause is told";
+  EXPECT_EQ(LastBox().second, "DirectoryCreateError");
+  EXPECT_EQ(Snapshot("game"), before);
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
 }
 
 TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
@@ -1277,6 +1319,73 @@ TEST_F(InstallerProgramTest, ARecordOrListWriteThatFailsAfterTheCopyEndsAsFailed
     std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/data/Tolbin'").c_str());
     Write("game/velmora", "game");
   }
+}
+
+// The disk fills up at the first check of the game folder's place once `g_FullOnceHolding` (a
+// Linux path) holds the game's name: after the record is written, or after the list.
+std::string g_FullOnceHolding;
+
+void FillTheDiskOnceWritten() {
+  std::ifstream file(g_FullOnceHolding, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!g_FullOnceHolding.empty() && bytes.find("Velmora") != std::string::npos) {
+    VostSetDiskFull(TRUE);
+    g_FullOnceHolding.clear();
+  }
+}
+
+// The install record or the uninstall list cannot be put back after a failure (the disk full):
+// the run still ends as failed, and its box names each file left with this run's entries and
+// why, after what failed (the list's write, or the journal's completion in a box of its own).
+TEST_F(InstallerProgramTest, ARecordOrListThatCannotBeUndoneIsNamed) {
+  const std::string record = m_Linux + "/data/Tolbin/SetupInformation/Information.reg", list = m_Linux + "/game/uninstall.ini";
+  std::vector<std::string> other = Arguments();
+  other[1] = "Other";
+  other[3] = Win("othergame");
+  Run(other);
+  const std::string otherRecord = RecordFile();
+  const std::string recordLeft = "インストール情報のファイル「" + record + "」を元に戻せませんでした。\n";
+  const std::string listLeft = "アンインストール情報のファイル「" + list + "」を元に戻せませんでした。\n";
+  struct Case {
+    const char* what;
+    std::string fullOnce;   // the disk fills up once this holds the game's name
+    std::string earlierList;
+    int boxes;
+    std::string failure;    // the box's start: what failed, if it says so
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"once the record is written", record, "", 1,
+       list + "\nアンインストール情報の書き込みに失敗しました。\n", {recordLeft}},
+      {"once the list is written", list, "#AppName,Other\r\n#UninstallFile\r\nother.txt\r\n##\r\n#UninstallDirectory\r\n##\r\n", 2,
+       "インストールを取り消しましたが、", {recordLeft, listLeft}},
+  };
+  Base::File::CInstallLock::SetCheckHook(&FillTheDiskOnceWritten);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.earlierList.empty()) Write("game/uninstall.ini", c.earlierList);
+    g_FullOnceHolding = c.fullOnce;
+    const int boxes = BoxesShown();
+    Run(Arguments(), Base::Auxiliary::kExitFailed);
+    VostSetDiskFull(FALSE);
+    EXPECT_TRUE(g_FullOnceHolding.empty()) << "the disk never filled up";
+    EXPECT_EQ(BoxesShown(), boxes + c.boxes);
+    const std::string told = LastBox().first;
+    EXPECT_EQ(told.substr(0, c.failure.size()), c.failure) << told;
+    for (const std::string& left : c.left) EXPECT_NE(told.find(left), std::string::npos) << told;
+    EXPECT_EQ(LastBox().second, "エラー");
+    // Said so because it is so: the files hold this run's entries.
+    EXPECT_NE(RecordFile().find("Velmora"), std::string::npos);
+    EXPECT_EQ(Read("game/uninstall.ini").find("Velmora") != std::string::npos, c.earlierList.size() > 0);
+    EXPECT_FALSE(ExistsOnDisk("game/a.bin"));
+    // The next run, with room, installs and writes both anew.
+    Run(Arguments());
+    EXPECT_NE(RecordFile().find("Other"), std::string::npos);
+    std::system(("rm -rf '" + m_Linux + "/game' && mkdir '" + m_Linux + "/game'").c_str());
+    Write("game/velmora", "game");
+    Write("data/Tolbin/SetupInformation/Information.reg", otherRecord);
+  }
+  Base::File::CInstallLock::SetCheckHook(nullptr);
 }
 
 // A damaged install record is read before the copy and repaired from what can be read: one cut

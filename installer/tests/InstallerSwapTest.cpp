@@ -138,6 +138,7 @@ TEST_F(InstallerSwapTest, AFolderBelowTheGameFolderSwappedBeforeAnyStepIsNeverFo
   if (!canMount) std::printf("bind mounts refused here: the mount rows are skipped\n");
   Write("users/f1.txt", "the user's f1");
   Base::Auxiliary::CSetupHelper2::SetStepHook(&AtEachStep);
+  int keptOld = 0;
   for (const Phase phase : {Phase::kInstall, Phase::kUndo}) {
     for (const SwapCase& swap : kSwaps) {
       if (swap.swap == Swap::kMountOver && !canMount) continue;
@@ -180,9 +181,21 @@ TEST_F(InstallerSwapTest, AFolderBelowTheGameFolderSwappedBeforeAnyStepIsNeverFo
         EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
         // The place is named.
         EXPECT_NE(LastBox().first.find(m_Linux + "/game"), std::string::npos) << LastBox().first;
+        // So is an old file the undo could not put back, and where it waits, with the journal
+        // the next run puts it back by.
+        if (ExistsOnDisk("game/~installer-backup/0")) {
+          ++keptOld;
+          EXPECT_TRUE(ExistsOnDisk("game/~installer-backup/~installer-work"));
+          EXPECT_TRUE(ExistsOnDisk("game/~installer-backup/~installer-journal"));
+          EXPECT_NE(LastBox().first.find("インストールを取り消しましたが、次のファイルを元に戻せませんでした:\n" + m_Linux +
+                                         "/game/sub/f1.txt\n元のファイルは「" + m_Linux + "/game/~installer-backup」に残してあります。"),
+                    std::string::npos)
+              << LastBox().first;
+        }
       }
     }
   }
+  EXPECT_GT(keptOld, 0);
 }
 
 // The game folder swapped for another folder of the user's right after a check found it in

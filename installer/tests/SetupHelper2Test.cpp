@@ -2,7 +2,9 @@
 // nothing the copy did not create, and the install record and uninstall list it keeps.
 #include "installer/SetupHelper2.h"
 #include "installer/tests/InstallerFixture.h"
+#include "sdk/base/file/InstallLock.h"
 
+#include <sys/mount.h>
 #include <thread>
 
 namespace {
@@ -389,6 +391,89 @@ TEST_F(CopyWorkerTest, FileInPlaceOfAFolder) {
     EXPECT_EQ(Snapshot("game").find("~installer"), std::string::npos);
   }
   EXPECT_EQ(BoxesShown(), 1);
+}
+
+// A folder put at the work folder's marker name, once the work folder is there without it (at
+// the check of the game folder's place before the marker is made).
+std::string g_WorkFolder;
+
+void TakeTheMarkersName() {
+  struct stat info;
+  const std::string marker = g_WorkFolder + "/~installer-work";
+  if (stat(g_WorkFolder.c_str(), &info) == 0 && lstat(marker.c_str(), &info) != 0) mkdir(marker.c_str(), 0755);
+}
+
+// The game folder, the work folder in it or the work folder's marker cannot be made: the copy
+// stops before it changes anything, its box naming what could not be made and why, and the
+// rollback leaves nothing of the run (the folder put at the marker's name stays, in the work
+// folder that holds it).
+TEST_F(CopyWorkerTest, AFolderOrMarkerThatCannotBeMadeStopsTheCopyBeforeAnyChange) {
+  Write("blocked", "the user's file");
+  mkdir((m_Linux + "/ro").c_str(), 0755);
+  const std::string work = m_Linux + "/game/~installer-backup";
+  const char* folderFailure = "フォルダの作成に失敗しました。[Error::CreateDirectory]";
+  struct Case {
+    const char* what;
+    std::string game;       // the game folder, below the temporary folder
+    std::string readOnly;   // a folder mounted read-only for the case
+    bool markerTaken;       // a folder takes the marker's name
+    std::string shown;      // what the box names
+    const char* failure;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"a file where the game folder goes", "blocked/game", "", false, m_Linux + "/blocked/game", folderFailure,
+       "DirectoryCreateError"},
+      {"a read-only folder above the game folder", "ro/new/game", "ro", false, m_Linux + "/ro/new/game", folderFailure,
+       "DirectoryCreateError"},
+      {"a read-only game folder", "game", "game", false, work, folderFailure, "DirectoryCreateError"},
+      {"a folder at the marker's name", "game", "", true, work + "/~installer-work",
+       "ファイルの作成に失敗しました。[Error::CreateFile]", "FileCreateError"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string readOnly = m_Linux + "/" + c.readOnly;
+    if (!c.readOnly.empty() && !vost::test::MakeReadOnly(readOnly)) {
+      std::printf("mounts refused here: %s is skipped\n", c.what);
+      continue;
+    }
+    const std::string top = c.game.substr(0, c.game.find('/'));
+    const std::string before = Snapshot(top), blocked = Read("blocked");
+    File::CInstallLock lock;
+    g_WorkFolder = work;
+    if (c.markerTaken) {
+      ASSERT_EQ(lock.Take(Win(c.game)), File::CInstallLock::Result::kTaken);
+      File::CInstallLock::SetCheckHook(&TakeTheMarkersName);
+    }
+    {
+      CSetupHelper2 helper;
+      Configure(helper, m_Entries);
+      helper.SetInstallDirectory(Win(c.game));
+      if (c.markerTaken) helper.GuardInstallFolder(&lock);
+      const int boxes = BoxesShown();
+      VostPushMessageBoxAnswer(IDCANCEL);
+      Run(helper);
+      EXPECT_TRUE(helper.IsError());
+      helper.Rollback();
+      EXPECT_EQ(BoxesShown(), boxes + 1);
+      const std::string shown = c.shown + "\n" + c.failure + "\nWindowsError:";
+      EXPECT_EQ(LastBox().first.substr(0, shown.size()), shown);
+      EXPECT_GT(LastBox().first.size(), shown.size()) << "the cause is told";
+      EXPECT_EQ(LastBox().second, c.caption);
+    }
+    File::CInstallLock::SetCheckHook(nullptr);
+    lock.Release();
+    if (!c.readOnly.empty()) umount2(readOnly.c_str(), MNT_DETACH);
+    // The folder at the marker's name is the user's: it stays, with the work folder holding it
+    // and nothing else.
+    if (c.markerTaken) {
+      EXPECT_EQ(rmdir((work + "/~installer-work").c_str()), 0);
+      EXPECT_EQ(rmdir(work.c_str()), 0);
+    }
+    EXPECT_EQ(Snapshot(top), before);
+    EXPECT_EQ(Read("blocked"), blocked);
+    EXPECT_EQ(Read("game/a.bin"), "old a");
+  }
 }
 
 // A hidden file from an earlier installation is replaced, not refused.
