@@ -1223,8 +1223,8 @@ class Compiler {
 
   void TableConstructor() {
     Lex();
-    m_Fs->Emit(kOpNewtable);
-    while (m_Lex.token != '}') {
+    SQInteger made = m_Fs->Emit(kOpNewtable), slots = 0;
+    for (; m_Lex.token != '}'; ++slots) {
       if (m_Lex.token == kTkFunction) {
         Lex();
         ObjectPtr name = ExpectIdentifier();
@@ -1244,6 +1244,7 @@ class Compiler {
                m_Lex.token != kTkIdentifier)
         Error("expected '}'");
     }
+    m_Fs->SetArg(made, slots);  // the table is made with room for them all
     Lex();
   }
 

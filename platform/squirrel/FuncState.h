@@ -29,6 +29,7 @@ struct SQFuncState {
   SQInteger EmitJump(SQOpcode op) { return Emit(op, 0); }
   void PatchTo(SQInteger jumpPos, SQInteger target);
   void PatchHere(SQInteger jumpPos) { PatchTo(jumpPos, Pos()); }
+  void SetArg(SQInteger pos, SQInteger arg) { m_Code[pos].arg = static_cast<SQInt32>(arg); }
   void EmitJumpBack(SQOpcode op, SQInteger target) { Emit(op, target - (Pos() + 1)); }
   SQInteger Literal(const SQObject& value);
   // Turns a call that ends the code so far into a tail call.

@@ -11,6 +11,7 @@ SQTable::SQTable(SQSharedState* ss, SQInteger sizeHint)
   SQInteger n = 4;
   while (n < sizeHint) n *= 2;
   m_Buckets.assign(n, -1);
+  m_Nodes.reserve(sizeHint);  // a literal's slots, made at once after: no node array grown twice
 }
 
 SQTable::~SQTable() { SetDelegate(nullptr); }

@@ -231,6 +231,8 @@ struct SQVM : SQRefCounted {
   // Pushes the frame of script function `c`, called with the `nargs` values above `funcslot`:
   // the new top frame, or null when the call fails (the error raised).
   SQCallInfo* EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror);
+  // The same for any call: other counts, a bound environment, a stack to grow, the errors.
+  SQCallInfo* EnterClosureFully(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror);
   // A call with other than the declared count: fills default parameters; false when the count is wrong.
   bool FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs);
   // Pops the top frame; its slots are cleared unless a tail call has already moved into them.
@@ -310,28 +312,20 @@ bool CStackExhausted();
 
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 
-// Frame entry and exit are on every script call: inline for the interpreter loop.
+// Frame entry and exit are on every script call: inline for the interpreter loop. A call with
+// exactly the declared parameters, no bound environment and room on both stacks only records its
+// frame; everything else is out of line, so the loop's copies stay short and keep their values in
+// registers.
 [[gnu::always_inline]] inline SQCallInfo* SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->m_Nparams && !FillArguments(c, funcslot, nargs)) {
-    RaiseError("wrong number of parameters");
-    return nullptr;
-  }
   SQInteger base = funcslot + 1;
-  if (!FrameRoom() || !GrowStack(base + p->m_Nlocals + 64)) {
-    RaiseError("stack overflow");
-    return nullptr;
+  SQInteger top = base + p->m_Nlocals;
+  if (nargs != p->m_Nparams || GetType(c->m_Env) != OT_NULL || !FrameRoom() || top + 64 > static_cast<SQInteger>(m_Stack.size())) [[unlikely]] {
+    return EnterClosureFully(c, funcslot, nargs, root, raiseerror);
   }
-  if (GetType(c->m_Env) != OT_NULL) m_Stack[base] = BoundThis(c->m_Env);
-  SQInteger vargsbase = static_cast<SQInteger>(m_Vargs.size());
-  SQInteger nvargs = nargs - p->m_Nparams;
   assert(m_Top == base + nargs && "the arguments are the top of the stack");
-  if (nvargs > 0) {  // the variable arguments move aside; the locals above the parameters start null
-    for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
-    SetTop(base + p->m_Nparams);
-  }
-  m_Top = base + p->m_Nlocals;
-  return m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
+  m_Top = top;  // the locals above the parameters are null: the slots above the top always are
+  return m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, root, raiseerror);
 }
 
 inline void SQVM::LeaveFrame(bool clearSlots) {

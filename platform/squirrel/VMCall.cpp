@@ -257,6 +257,29 @@ bool SQVM::MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, Obje
   return true;
 }
 
+SQCallInfo* SQVM::EnterClosureFully(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
+  SQFunctionProto* p = c->Proto();
+  if (nargs != p->m_Nparams && !FillArguments(c, funcslot, nargs)) {
+    RaiseError("wrong number of parameters");
+    return nullptr;
+  }
+  SQInteger base = funcslot + 1;
+  if (!FrameRoom() || !GrowStack(base + p->m_Nlocals + 64)) {
+    RaiseError("stack overflow");
+    return nullptr;
+  }
+  if (GetType(c->m_Env) != OT_NULL) m_Stack[base] = BoundThis(c->m_Env);
+  SQInteger vargsbase = static_cast<SQInteger>(m_Vargs.size());
+  SQInteger nvargs = nargs - p->m_Nparams;
+  assert(m_Top == base + nargs && "the arguments are the top of the stack");
+  if (nvargs > 0) {  // the variable arguments move aside; the locals above the parameters start null
+    for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
+    SetTop(base + p->m_Nparams);
+  }
+  m_Top = base + p->m_Nlocals;
+  return m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
+}
+
 bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
   SQFunctionProto* p = c->Proto();
   if (nargs > p->m_Nparams) return p->m_Varparams;
