@@ -1,4 +1,4 @@
-// A folder of the benchmark's own under the temporary one, for the benchmarks that read game data
+// A folder of the benchmark's own under the temporary one (made new, no other run's), for the benchmarks that read game data
 // as the game does: the benchmark writes its data into data/, which is read loose or packed into
 // a game folder's archives (game/); that folder is made the current one and its settings read by
 // an application initializer there; the user data folder (user/) lies beside it. The folder goes
@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sdk/base/file/AppInitializer.h"
+#include "testsupport/ScratchFolder.h"
 #include "tools/demodata/DemoData.h"
 
 #include <cstdio>
@@ -26,8 +27,7 @@ class CBenchFolder {
 
   // `name` names the folder and, with "bench" after it, the program's command line.
   CBenchFolder(const std::string& name, const Write& write, DataForm form = DataForm::kLoose)
-      : m_Folder(std::filesystem::temp_directory_path() /
-                 ("vost-" + name + "-bench-" + std::to_string(GetCurrentProcessId()))),
+      : m_Folder(vost::test::MakeScratchFolder("vost-" + name + "-bench")),
         m_CommandLine(name + "bench") {
     const std::filesystem::path data = m_Folder / "data";
     std::filesystem::path program = data;

@@ -22,6 +22,7 @@
 #include "sdk/gamelibrary/save/ConfigData.h"
 #include "tools/demodata/DemoData.h"
 #include "sdk/graphics3d/TextureSingle.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,6 @@
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 // removed at exit.
 struct DemoFolder {
   std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("vost-cgfx-bench-" + std::to_string(getpid()));
+      vost::test::MakeScratchFolder("vost-cgfx-bench");
   ~DemoFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);

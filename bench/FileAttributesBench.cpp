@@ -2,7 +2,6 @@
 // and ARCHIVE (every other file carries one), beside stat of the same files in the same run.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/Windows.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +18,7 @@ namespace {
 constexpr int kFiles = 5000;
 
 struct Tree {
-  fs::path root = fs::temp_directory_path() / ("vost-attributes-bench-" + std::to_string(getpid()));
+  fs::path root = vost::test::MakeScratchFolder("vost-attributes-bench");
   std::vector<std::string> linux;
   std::vector<std::string> windows;
   Tree() {

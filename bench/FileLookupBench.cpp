@@ -10,6 +10,7 @@
 
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/PakWriter.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace VostGameSDK4th::Base::File;
 namespace fs = std::filesystem;
@@ -19,7 +20,7 @@ namespace {
 constexpr int kLooseFiles = 5000;
 
 struct Tree {
-  fs::path root = fs::temp_directory_path() / ("vost-lookup-bench-" + std::to_string(getpid()));
+  fs::path root = vost::test::MakeScratchFolder("vost-lookup-bench");
   std::string windowsRoot;
   Tree() {
     fs::create_directories(root / "data");

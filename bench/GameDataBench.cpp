@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include "sdk/base/file/Archive.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/gamelibrary/talk/GameData.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace VostGameSDK4th;
 using Base::File::CArchive;
@@ -69,8 +69,7 @@ const std::vector<uint8_t>& SlotBytes() {
 
 std::string SlotPath() {
   // A folder of its own: the shared temporary folder's listing can be long.
-  static const std::string path = "Z:" + (std::filesystem::temp_directory_path() /
-                                          ("vost-bench-slot-" + std::to_string(getpid())) / "save001.sav").string();
+  static const std::string path = "Z:" + (vost::test::MakeScratchFolder("vost-bench-slot") / "save001.sav").string();
   return path;
 }
 

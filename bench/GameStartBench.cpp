@@ -22,6 +22,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "tools/demodata/DemoData.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class CBenchFactory : public Velmora::CSceneFactory {
 
 void BM_GameStartAndWindowChanges(benchmark::State& state) {
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("vost-game-bench-" + std::to_string(GetCurrentProcessId()));
+      vost::test::MakeScratchFolder("vost-game-bench");
   std::string error;
   if (!DemoData::WriteDemoData((folder / "data").string(), DemoData::DemoSourceFolder() + "/cfg/init.ini", error) ||
       !DemoData::LayOutGameFolder((folder / "data").string(), (folder / "game").string(), error)) {

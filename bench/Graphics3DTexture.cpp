@@ -8,12 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/Graphics3DWindow.h"
 #include "sdk/graphics2d/surface/Surface.h"
 #include "sdk/graphics3d/D3DTexture.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -87,11 +87,11 @@ void BM_DrawStraightOnTheDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawStraightOnTheDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A 1024x1024 24-bit BMP written once into the temporary folder.
+// A 1024x1024 24-bit BMP written once into a folder of this run.
 const std::string& BmpFile() {
+  static const std::filesystem::path folder = vost::test::MakeScratchFolder("vost-bench-texture");
   static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("vost-bench-" + std::to_string(getpid()) + ".bmp")).string();
+    const std::string file = (folder / "texture.bmp").string();
     constexpr int kSide = 1024, kPitch = kSide * 3;
     std::vector<unsigned char> bytes(54 + kPitch * kSide);
     const unsigned header[] = {unsigned(bytes.size()), 0, 54, 40, kSide, kSide};
@@ -102,7 +102,7 @@ const std::string& BmpFile() {
     FILE* out = std::fopen(file.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
-    std::atexit([] { std::filesystem::remove(BmpFile()); });
+    std::atexit([] { std::filesystem::remove_all(folder); });
     return file;
   }();
   return path;

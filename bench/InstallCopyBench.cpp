@@ -17,6 +17,7 @@
 #include "installer/InstallerProgram.h"
 #include "installer/SetupHelper2.h"
 #include "platform/win32/Windows.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace VostGameSDK4th;
@@ -36,7 +37,7 @@ std::string WindowsPath(const fs::path& path) {
 }
 
 struct Tree {
-  fs::path root = fs::temp_directory_path() / ("vost-install-bench-" + std::to_string(getpid()));
+  fs::path root = vost::test::MakeScratchFolder("vost-install-bench");
   fs::path source = root / "source";
   uint64_t total = 0;
   std::vector<std::string> relative;
@@ -107,7 +108,7 @@ BENCHMARK(BM_CopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 struct ManyFiles {
   fs::path root;
   explicit ManyFiles(int count)
-      : root(fs::temp_directory_path() / ("vost-install-many-bench-" + std::to_string(getpid()) + "-" + std::to_string(count))) {
+      : root(vost::test::MakeScratchFolder("vost-install-many-bench-" + std::to_string(count))) {
     fs::create_directories(root / "source" / "data");
     fs::create_directories(root / "run" / "cfg");
     for (int i = 0; i < count; ++i) std::ofstream(root / "source" / "data" / ("file" + std::to_string(i) + ".txt")) << i;

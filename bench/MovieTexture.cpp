@@ -3,12 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <unistd.h>
+#include <filesystem>
 #include <vector>
 
 #include "platform/dshow/MovieDecoder.h"
 #include "sdk/multimedia/FrameCopy.h"
 #include "sdk/multimedia/tests/MovieWriter.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ BENCHMARK(BM_MemcpyOfTheTextureBytes);
 
 // One second of a moving-ramp clip per iteration: "share of a core" is the time per iteration.
 void BM_DecodeConvertCopyOneSecond(benchmark::State& state) {
-  const std::string path = "/tmp/vost-bench-movie-" + std::to_string(getpid()) + ".avi";
+  const std::filesystem::path folder = vost::test::MakeScratchFolder("vost-bench-movie");
+  const std::string path = (folder / "clip.avi").string();
   MultimediaTesting::MovieRecipe recipe;
   recipe.width = kWidth, recipe.height = kHeight, recipe.framesPerSecond = kFramesPerSecond;
   recipe.colours = {0};
@@ -55,6 +57,7 @@ void BM_DecodeConvertCopyOneSecond(benchmark::State& state) {
   std::unique_ptr<vost::dshow::MovieDecoder> decoder;
   if (!MultimediaTesting::WriteMovie(path, recipe) || FAILED(vost::dshow::MovieDecoder::Open(path, &decoder))) {
     state.SkipWithError("the clip could not be made");
+    std::filesystem::remove_all(folder);
     return;
   }
   std::vector<BYTE> rows, texture(size_t(kWidth) * 4 * kHeight);
@@ -69,7 +72,7 @@ void BM_DecodeConvertCopyOneSecond(benchmark::State& state) {
     }
   }
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-  unlink(path.c_str());
+  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DecodeConvertCopyOneSecond)->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace VostGameSDK4th::Base::File;
 
@@ -75,7 +76,7 @@ const size_t kEntrySizes[] = {8 << 20, 64 << 10, 1 << 10};
 struct DecodeFixture {
   std::vector<uint8_t> archive;
   std::vector<PakEntry> entries;
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("vost-pak-bench-" + std::to_string(getpid()));
+  std::filesystem::path root = vost::test::MakeScratchFolder("vost-pak-bench");
   DecodeFixture() {
     std::vector<PakFile> files;
     for (int i = 0; i < 3; ++i) files.push_back({kEntryNames[i], PictureLike(kEntrySizes[i], i)});

@@ -4,6 +4,7 @@
 // the engine also runs each script in this process (no start-up cost: the figure to profile).
 // Every program prints its result, and the runs of one workload must agree.
 #include "platform/squirrel/squirrel.h"
+#include "testsupport/ScratchFolder.h"
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -95,7 +96,7 @@ std::filesystem::path ThisProgram() { return std::filesystem::read_symlink("/pro
 
 // The programs as files, in a folder of this run that goes when the run ends.
 struct ScriptFolder {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / ("vost-bench-scripts-" + std::to_string(getpid()));
+  std::filesystem::path path = vost::test::MakeScratchFolder("vost-bench-scripts");
   ScriptFolder() { std::filesystem::create_directories(path); }
   ~ScriptFolder() { std::filesystem::remove_all(path); }
 };

@@ -9,6 +9,7 @@
 #include "sdk/gamelibrary/talk/TalkSelectionManager.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "tools/demodata/DemoImage.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 // them in a column over the plate; the settings are read by an initializer made there.
 class ChoiceFolder {
  public:
-  ChoiceFolder() : m_Folder(std::filesystem::temp_directory_path() / ("vost-choice-bench-" + std::to_string(GetCurrentProcessId()))) {
+  ChoiceFolder() : m_Folder(vost::test::MakeScratchFolder("vost-choice-bench")) {
     std::filesystem::create_directories(m_Folder / "cfg");
     CDemoImage(700, 640, 0xFF203050).SaveBmp((m_Folder / "plate.bmp").string());
     std::ofstream settings(m_Folder / "cfg" / "init.ini");

@@ -20,6 +20,7 @@
 #include "sdk/gamelibrary/talk/ScriptCommandControl.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/tests/WindowApp.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace VostGameSDK4th;
 using Base::File::CFile;
@@ -55,7 +56,7 @@ std::string WindowsPath(const std::filesystem::path& path) {
 }
 
 struct Files {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("vost-talkscript-bench-" + std::to_string(getpid()));
+  std::filesystem::path root = vost::test::MakeScratchFolder("vost-talkscript-bench");
   std::vector<uint8_t> bytes = ScriptBytes();
   std::string loose, packed;
   Files() {

@@ -28,6 +28,7 @@
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/talkscript/TalkScriptText.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::string ScenarioSource() {
 class CBenchData {
  public:
   CBenchData() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-talkskip-bench-" + std::to_string(GetCurrentProcessId()));
+    m_Folder = vost::test::MakeScratchFolder("vost-talkskip-bench");
     DemoData::WriteDemoData(m_Folder.string(), "");
     std::vector<ScriptCommand> records;
     VostGameSDK4th::Tools::TalkScriptError error;

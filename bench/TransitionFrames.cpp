@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <filesystem>
 
 #include "sdk/base/math/BlendTables.h"
 #include "sdk/graphics2d/surface/BitmapFadeInfo.h"
@@ -30,6 +30,7 @@
 #include "sdk/graphics3d/transition/Trans3DBitmapFade.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/graphics3d/transition/Transiter3D.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ struct Screen {
       layers[i].Fill(colors[i]);
       layers[i].FillRect(colors[(i + 1) % 4] | 0xFF000000, RECT{width / 4, height / 4, width / 2, height / 2});
     }
-    // The process id keeps copies of the benchmark running side by side off each other's file.
-    rule = "/tmp/transition-bench-rule-" + std::to_string(getpid()) + "-" + std::to_string(width) + ".bmp";
+    // A folder of this run keeps copies of the benchmark running side by side off each other's file.
+    ruleFolder = vost::test::MakeScratchFolder("transition-bench-rule");
+    rule = (ruleFolder / "rule.bmp").string();
     Graphics2D::CDIB image;
     image.Create(width, height, false, false, 20, 0);
     for (int y = 0; y < height; ++y)
@@ -60,7 +62,7 @@ struct Screen {
   }
   ~Screen() {
     G3D::ReleaseBitmapFade();
-    std::remove(rule.c_str());
+    std::filesystem::remove_all(ruleFolder);
     for (auto& layer : layers) layer.Release();
     frame.reset();
     VostGameSDK4th::Base::AppFrame::CAppManager::GetInstance()->UnregisterAppBase(&app);
@@ -72,6 +74,7 @@ struct Screen {
   Graphics3DTesting::WindowApp app;
   std::unique_ptr<G3D::CDirect3DDrawFrame> frame;
   G3D::CTextureMulti layers[4];  // two for the old scene, two for the new one
+  std::filesystem::path ruleFolder;
   std::string rule;
 };
 

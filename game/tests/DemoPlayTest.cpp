@@ -31,13 +31,11 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "tools/common/ToolApp.h"
 #include "tools/demodata/DemoData.h"
-#include "tools/demodata/tests/DemoDataCopy.h"
 #include "tools/gamehost/WrappedScene.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -752,13 +750,9 @@ TEST_IN_OWN_PROCESS(GameChild, DemoThirdRun) {
 // ---- parent test ----------------------------------------------------------------------------
 
 TEST(DemoPlayTest, AFreshUserPlaysTheDemoAndComesBack) {
-  const std::string appName = "VelmoraDemoPlay-" + std::to_string(getpid());
-  GameFolder folder(appName);
-  const fs::path data = fs::path(folder.Path()) / "demo-data", base = fs::path(folder.Path()) / "base.ini";
-  std::ofstream(base) << "AppName " << appName << "\r\nUserDataDirectory Velmora\r\nFPS 60\r\n";
+  GameFolder folder("VelmoraDemoPlay");
   std::string error;
-  ASSERT_TRUE(DemoData::CopyOfDemoData(data.string(), base.string(), error)) << error;
-  ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), folder.Path(), error)) << error;
+  ASSERT_TRUE(folder.LayOutDemoGame(error)) << error;
   const std::string frames = vost::test::MakeScratchFolder("velmora-demo-frames").string();
   std::vector<std::string> environment = {std::string(kFramesVariable) + "=" + frames};
 #ifndef __SANITIZE_ADDRESS__

@@ -7,6 +7,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/sound/tests/SoundFixtures.h"
+#include "testsupport/ScratchFolder.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/tests/DemoDataCopy.h"
 
@@ -130,20 +131,19 @@ void RemoveAbandonedRunFolders() {
   }
 }
 
-GameFolder::GameFolder(const std::string& appName, int debugMode) : m_AppName(appName) {
+GameFolder::GameFolder(const std::string& appNamePrefix, int debugMode) {
   // Folders of runs that were killed (a test past its time limit) go before this run adds its own.
   static const bool swept = (RemoveAbandonedRunFolders(), true);
   (void)swept;
-  static int counter = 0;
-  do {
-    m_Path = (std::filesystem::temp_directory_path() /
-              (kRunFolderPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
-                 .string();
-  } while (!std::filesystem::create_directory(m_Path));
+  // The process's number tells the sweep whether an unowned folder's run still lives; the folder
+  // itself is made new, never one a killed run of the same number left.
+  const std::filesystem::path folder = vost::test::MakeScratchFolder(kRunFolderPrefix + std::to_string(::getpid()));
+  m_Path = folder.string();
+  m_AppName = appNamePrefix + "-" + folder.filename().string();
   m_OwnerLock = HoldOwnerLock(m_Path);
   std::filesystem::create_directories(m_Path + "/cfg");
   std::filesystem::create_directories(m_Path + "/sys");
-  std::ofstream(m_Path + "/cfg/init.ini") << "AppName " << appName << "\nWindowTitle test\n"
+  std::ofstream(m_Path + "/cfg/init.ini") << "AppName " << m_AppName << "\nWindowTitle test\n"
                                           << "UserDataDirectory Velmora\nDebugMode " << debugMode << "\nFPS 60\n"
                                           << "WindowWidth 1000\nWindowHeight 700\n";
   for (const char* name : {"001", "002", "004"})

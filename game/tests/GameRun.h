@@ -21,13 +21,14 @@ struct ChildRun {
   std::string output;
 };
 
-// A game folder of its own in the temporary folder ("velmora-run-PID-N"), removed with it. The
+// A game folder of its own in the temporary folder ("velmora-run-PID-XXXXXX", made new), removed with it. The
 // folder's process holds a lock on it while it lives, so that folders of runs killed before they
 // could remove theirs are known and removed by the next run (RemoveAbandonedRunFolders).
 class GameFolder {
  public:
-  // `appName` is the settings' AppName (the product mutex's name).
-  explicit GameFolder(const std::string& appName, int debugMode = 0);
+  // The settings' AppName (the product mutex's name) is `appNamePrefix` and the folder's name:
+  // no other run, living or killed, has it.
+  explicit GameFolder(const std::string& appNamePrefix, int debugMode = 0);
   ~GameFolder();
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;
@@ -48,6 +49,7 @@ class GameFolder {
   bool LayOutDemoGame(std::string& error) const;
   std::string SavePath(const std::string& name) const;  // a file of the user's save folder
   const std::string& Path() const { return m_Path; }
+  const std::string& AppName() const { return m_AppName; }
 
  private:
   std::string m_Path;

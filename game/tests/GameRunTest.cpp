@@ -50,8 +50,6 @@ using VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade;
 
 constexpr int kSafetyFrames = 900;  // a scenario that never ends itself stops here and fails
 
-std::string UniqueAppName(const char* what) { return std::string("VelmoraTest-") + what + "-" + std::to_string(getpid()); }
-
 // The game program copied into `folder` (made when missing), as a player's game folder holds it;
 // its path. A copy already there is kept: it may be running. The build names the program in the
 // environment, as the disk has its path (a literal would be converted to Shift-JIS).
@@ -617,13 +615,13 @@ TEST(GameProgramTest, RunFoldersOfKilledRunsAreRemovedAndLivingOnesKept) {
   for (const int owner : held) ::close(owner);
   for (const auto& folder : folders) std::filesystem::remove_all(folder);
   // A game folder of this run is held while it lives.
-  GameFolder living(UniqueAppName("held"));
+  GameFolder living("VelmoraTest-held");
   RemoveAbandonedRunFolders();
   EXPECT_TRUE(std::filesystem::exists(living.Path() + "/cfg/init.ini"));
 }
 
 TEST(GameProgramTest, FirstScenesFollowTheSavedConfiguration) {
-  GameFolder folder(UniqueAppName("first"));
+  GameFolder folder("VelmoraTest-first");
   ExpectPasses(folder, "FreshUser", {"VELMORA_FIRST_START_DONE=1"});
   EXPECT_TRUE(std::filesystem::exists(folder.SavePath("cfg.sav")));
   const std::vector<std::vector<std::string>> runs = {
@@ -639,20 +637,20 @@ TEST(GameProgramTest, FirstScenesFollowTheSavedConfiguration) {
 }
 
 TEST(GameProgramTest, WindowChangesAndTheirFailure) {
-  GameFolder folder(UniqueAppName("change"));
+  GameFolder folder("VelmoraTest-change");
   ExpectPasses(folder, "InitialClientSize");
   ExpectPasses(folder, "WindowChange");
   ExpectPasses(folder, "Direct3DRefusedInAWindowChange");
   // The diagnostics overlay drawn over the frames before and after the change.
-  GameFolder debugFolder(UniqueAppName("debug"), 1);
+  GameFolder debugFolder("VelmoraTest-debug", 1);
   ExpectPasses(debugFolder, "WindowChange", {"VELMORA_DEBUG_MODE=1"});
 }
 
 TEST(GameProgramTest, SettingsSizesNoWindowCanHaveAreRefused) {
-  GameFolder folder(UniqueAppName("huge"));
+  GameFolder folder("VelmoraTest-huge");
   for (const char* size : {"WindowWidth 100000\nWindowHeight 100000\n", "WindowWidth 0\nWindowHeight 720\n",
                            "WindowWidth 1280\nWindowHeight -1\n"}) {
-    std::ofstream(folder.Path() + "/cfg/init.ini") << "AppName " << UniqueAppName("huge") << "\nWindowTitle test\n"
+    std::ofstream(folder.Path() + "/cfg/init.ini") << "AppName " << folder.AppName() << "\nWindowTitle test\n"
                                                    << "UserDataDirectory Velmora\nFPS 60\n" << size;
     ExpectPasses(folder, "UnusableSettingsSize");
   }
@@ -662,7 +660,7 @@ TEST(GameProgramTest, SettingsSizesNoWindowCanHaveAreRefused) {
 // home folder, names Shift-JIS cannot spell, a path past 259 bytes. It ends cleanly, with its
 // log and saves in that folder.
 TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
-  GameFolder folder(UniqueAppName("folders"));
+  GameFolder folder("VelmoraTest-folders");
   const std::string& root = folder.Path();
   std::string deep = root;
   for (char name = 'a'; deep.size() - root.size() < 300; ++name) deep += "/" + std::string(60, name);
@@ -746,7 +744,7 @@ std::set<std::string> PathsBelow(const std::string& root) {
 // hold comes back), and writes nothing beside them. The data folder is XDG_DATA_HOME's for half of
 // the characters, HOME's for the others.
 TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
-  GameFolder folder(UniqueAppName("trail"));
+  GameFolder folder("VelmoraTest-trail");
   const std::string& root = folder.Path();
   // The game reads its settings in the folder that holds it.
   const auto layOutGame = [&root](const std::string& game) {
@@ -798,7 +796,7 @@ std::string LayOutBareGame(const GameFolder& folder, const std::string& name) {
 // A game folder without cfg/init.ini: the game says which file it looked for (as the system names
 // it), in its log and on the terminal, then plays on the defaults.
 TEST(GameProgramTest, AGameFolderWithoutSettingsSaysWhichFileItLookedFor) {
-  GameFolder folder(UniqueAppName("nosettings"));
+  GameFolder folder("VelmoraTest-nosettings");
   const std::string game = LayOutBareGame(folder, "nosettings");
   const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "2"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -811,7 +809,7 @@ TEST(GameProgramTest, AGameFolderWithoutSettingsSaysWhichFileItLookedFor) {
 // Output to a reader that went away (`Velmora | head` once head has ended) never ends the game:
 // it plays on and saves the session at its end.
 TEST(GameProgramTest, AClosedOutputNeverEndsTheGame) {
-  GameFolder folder(UniqueAppName("pipe"));
+  GameFolder folder("VelmoraTest-pipe");
   const std::string game = LayOutBareGame(folder, "pipe");
   const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "20"}, true);
   EXPECT_EQ(run.exitCode, 0);
@@ -821,7 +819,7 @@ TEST(GameProgramTest, AClosedOutputNeverEndsTheGame) {
 // A session that cannot be saved at the end (the player is told) ends with its own status, so
 // that a script or a launcher can tell; one that is saved ends with 0.
 TEST(GameProgramTest, ASessionThatCannotBeSavedEndsWithItsOwnStatus) {
-  GameFolder folder(UniqueAppName("unsaved"));
+  GameFolder folder("VelmoraTest-unsaved");
   const std::string program = CopyGameProgram(folder.Path());
   struct Case {
     const char* blocked;  // a save file with a folder in its place; none: saved
@@ -845,7 +843,7 @@ TEST(GameProgramTest, ASessionThatCannotBeSavedEndsWithItsOwnStatus) {
 // be that, whether or not its work folder is there yet. A game's own folder of that name, without
 // the installer's mark, is no update.
 TEST(GameProgramTest, AnUpdateCutShortKeepsTheGameFromPlayingTheFolder) {
-  GameFolder folder(UniqueAppName("update"));
+  GameFolder folder("VelmoraTest-update");
   struct Case {
     const char* what;
     std::vector<const char*> files;  // below the game folder
@@ -901,7 +899,7 @@ std::vector<std::string> LastRunOfTheLog(const std::string& logPath) {
 // keeps its own copy). A game folder whose data lacks the first-start screen's pictures plays on
 // and names each in its log once, with the scene's file, line and function that asked for it.
 TEST(GameProgramTest, WithDebugModeTheTerminalShowsEachLogLineOnceAndMissingPicturesAreNamed) {
-  GameFolder folder(UniqueAppName("told"), 1);
+  GameFolder folder("VelmoraTest-told", 1);
   const ChildRun run = folder.RunProgram(CopyGameProgram(folder.Path()), {}, {"--frames", "30"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   std::vector<std::string> terminal;
@@ -929,7 +927,7 @@ TEST(GameProgramTest, WithDebugModeTheTerminalShowsEachLogLineOnceAndMissingPict
 
 // The usage names the user folder the game would use: below $XDG_DATA_HOME when that is set.
 TEST(GameProgramTest, TheUsageNamesTheUserFolderInUse) {
-  GameFolder folder(UniqueAppName("usage"));
+  GameFolder folder("VelmoraTest-usage");
   const std::string program = CopyGameProgram(folder.Path()), home = folder.Path() + "/home";
   const struct {
     std::vector<std::string> environment;
@@ -946,7 +944,7 @@ TEST(GameProgramTest, TheUsageNamesTheUserFolderInUse) {
 }
 
 TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
-  GameFolder folder(UniqueAppName("close"));
+  GameFolder folder("VelmoraTest-close");
   ExpectPasses(folder, "CloseQuestion");
   ExpectPasses(folder, "MinimiseAndRestore");
   ExpectPasses(folder, "PaintsRepeatPresentedFramesOnly");
@@ -955,7 +953,7 @@ TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
 
 TEST(GameProgramTest, SessionEndSignalsSaveTheSettingsThenEnd) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
-    GameFolder folder(UniqueAppName(signal == SIGTERM ? "term" : signal == SIGHUP ? "hup" : "int"));
+    GameFolder folder(signal == SIGTERM ? "VelmoraTest-term" : signal == SIGHUP ? "VelmoraTest-hup" : "VelmoraTest-int");
     ExpectPasses(folder, "SessionEnd", {"VELMORA_END_SIGNAL=" + std::to_string(signal)});
     EXPECT_EQ(SavedMark(folder.SavePath("cfg.sav"), folder.Path()), 4321) << signal;
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.SavePath("read.sav"))) << signal;
@@ -963,8 +961,8 @@ TEST(GameProgramTest, SessionEndSignalsSaveTheSettingsThenEnd) {
 }
 
 TEST(GameProgramTest, EntryRefusesASecondInstanceAndA24BitDesktop) {
-  const std::string appName = UniqueAppName("entry");
-  GameFolder folder(appName);
+  GameFolder folder("VelmoraTest-entry");
+  const std::string& appName = folder.AppName();
   for (const char* bits : {"16", "32"}) ExpectPasses(folder, "Entry", {std::string("VELMORA_DESKTOP_BITS=") + bits});
   ExpectPasses(folder, "Entry", {"VELMORA_DESKTOP_BITS=24", "VELMORA_EXPECT=warning"});
   {
@@ -986,7 +984,7 @@ TEST(GameProgramTest, EntryRefusesASecondInstanceAndA24BitDesktop) {
 class ScriptToolRunTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_Folder = std::make_unique<GameFolder>(UniqueAppName("tool"));
+    s_Folder = std::make_unique<GameFolder>("VelmoraTest-tool");
     s_LaidOut = s_Folder->LayOutDemoGame(s_Error);
   }
   static void TearDownTestSuite() {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
@@ -22,6 +23,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vost::user {
@@ -29,7 +31,7 @@ namespace vost::user {
 struct WatchedBox {
   std::vector<int> children;   // a socket per process started while the box is up
   int starting[2] = {-1, -1};  // the pair of a start under way: the parent's end, the child's
-  HWND wake = nullptr;         // a modal dialog, whose loop the session's end wakes
+  std::function<void()> wake;  // tells the box's waiting thread of the session's end
 };
 
 namespace {
@@ -156,12 +158,12 @@ BOOL EndBoxesAtSessionEnd(DWORD) {
   std::lock_guard<std::mutex> guard(state.lock);
   state.sessionEnded = true;
   for (WatchedBox* box : state.boxes) {
-    if (box->wake) PostMessageA(box->wake, WM_NULL, 0, 0);
     for (int& socket : box->children) {
       EndChild(socket);
       CloseDescriptor(socket);
     }
     box->children.clear();
+    if (box->wake) box->wake();
   }
   return FALSE;
 }
@@ -173,8 +175,11 @@ bool StartsWatched() {
 
 }  // namespace
 
-BoxWatch::BoxWatch(HWND wake) : m_Box(std::make_unique<WatchedBox>()) {
-  m_Box->wake = wake;
+BoxWatch::BoxWatch(HWND wake)
+    : BoxWatch(wake ? std::function<void()>([wake] { PostMessageA(wake, WM_NULL, 0, 0); }) : nullptr) {}
+
+BoxWatch::BoxWatch(std::function<void()> wake) : m_Box(std::make_unique<WatchedBox>()) {
+  m_Box->wake = std::move(wake);
   // Unwatched, the box shows as before and waits for its answer.
   if (!StartsWatched() || !SetConsoleCtrlHandler(EndBoxesAtSessionEnd, TRUE)) {
     m_Box.reset();

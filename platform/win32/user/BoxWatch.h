@@ -7,6 +7,7 @@
 
 #include "platform/win32/WinTypes.h"
 
+#include <functional>
 #include <memory>
 
 namespace vost::user {
@@ -17,6 +18,9 @@ class BoxWatch {
  public:
   // `wake`: a window whose thread waits for messages, sent WM_NULL at the session's end.
   explicit BoxWatch(HWND wake = nullptr);
+  // `wake`: called on the console thread at the session's end, once the processes this thread
+  // started are ended, under the watch's lock: it only tells a waiting thread.
+  explicit BoxWatch(std::function<void()> wake);
   ~BoxWatch();
   BoxWatch(const BoxWatch&) = delete;
   BoxWatch& operator=(const BoxWatch&) = delete;

@@ -6,8 +6,10 @@
 #include "platform/win32/user/WorkArea.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -65,14 +67,23 @@ void AddScaledModes(std::vector<VostDisplayMode>& modes) {
   addOnce(VostDisplayMode{desktop.width, desktop.height, 16, desktop.refreshRate});
 }
 
+// The process whose display thread talks to the X server.
+std::atomic<pid_t> g_ConnectionOwner{0};
+
 // Xlib's handler of a broken connection, where SDL talks to an X server: the display thread
 // loses the window system instead of ending the process (Xlib's own handler exits from the
-// display thread, and the exit's clean-up then waits for threads that wait for it).
-int OnConnectionBroken(void*) { Display::Get().LoseWindowSystem(); }
+// display thread, and the exit's clean-up then waits for threads that wait for it). A process a
+// message box runs in (a copy of this one, with this handler and no display thread) has a
+// connection of its own: it ends at once, its box unanswered, and its parent goes on.
+int OnConnectionBroken(void*) {
+  if (getpid() != g_ConnectionOwner.load()) _exit(1);
+  Display::Get().LoseWindowSystem();
+}
 
 void WatchConnection() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0) return;
+  g_ConnectionOwner = getpid();
   using Handler = int (*)(void*);
   // SDL links the X client library; the game does not, so the setter is looked up.
   auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
@@ -126,6 +137,11 @@ void Display::LoseWindowSystem() {
   std::raise(SIGHUP);
   guard.lock();
   for (;;) m_TaskReady.wait(guard);
+}
+
+bool Display::IsLost() {
+  std::lock_guard<std::mutex> guard(m_TaskLock);
+  return m_Lost;
 }
 
 bool Display::InitializeSdl() {

@@ -47,6 +47,8 @@ class Display {
   void Post(std::function<void()> task);
   bool OnDisplayThread() const { return std::this_thread::get_id() == m_Thread.get_id(); }
   bool IsHeadless() const { return m_Headless; }
+  // Whether the window system's connection broke (LoseWindowSystem ran).
+  bool IsLost();
   void Flush();
 
   // SDL windows of top-level windows (display thread, through Run).

@@ -8,10 +8,14 @@
 #include "platform/win32/user/UserText.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace vost::user;
@@ -53,6 +57,10 @@ MessageBoxLog& Log() {
   return log;
 }
 
+// How often a box's asking thread, after the session's end, asks whether the window system was
+// lost meanwhile while the box's thread still has not returned.
+constexpr std::chrono::milliseconds kLostWindowSystemCheck{100};
+
 // About 600 pixels of the display's box font: the text fits an 800 pixel wide screen.
 constexpr size_t kBoxColumns = 72;
 
@@ -78,24 +86,76 @@ int ShowBox(const SDL_MessageBoxData& box, int* answer) {
 
 bool ShowsOnDisplay() { return StandIn().load() || !Display::Get().IsHeadless(); }
 
+// A box waiting for its answer on a thread of its own. SDL's box, once closed, raises the window
+// that had the keyboard, talking to the window system from the thread that showed it: where the
+// window system's connection broke, the display thread holds that connection for good and the
+// call never returns. So the asking thread waits for the box, or, at the session's end once the
+// window system is lost, returns unanswered and leaves that thread behind.
+struct PendingBox {
+  std::string text, caption;
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  SDL_MessageBoxData box{};
+  std::mutex lock;
+  std::condition_variable changed;
+  bool finished = false, sessionEnded = false, answered = false;
+  int answer = 0;
+};
+
+void ShowPending(const std::shared_ptr<PendingBox>& pending) {
+  // The box waits for its answer unless the session ends meanwhile.
+  BoxWatch watch([pending] {
+    std::lock_guard<std::mutex> guard(pending->lock);
+    pending->sessionEnded = true;
+    pending->changed.notify_all();
+  });
+  int answer = -1;
+  const bool answered = !BoxWatch::SessionEnded() && ShowBox(pending->box, &answer) == 0 && answer >= 0;
+  std::lock_guard<std::mutex> guard(pending->lock);
+  pending->finished = true;
+  pending->answered = answered;
+  pending->answer = answer;
+  pending->changed.notify_all();
+}
+
+// Whether the box was answered, and with what.
+bool AwaitAnswer(PendingBox& pending, int* answer) {
+  std::unique_lock<std::mutex> guard(pending.lock);
+  pending.changed.wait(guard, [&pending] { return pending.finished || pending.sessionEnded; });
+  // The session's end has ended the box's process: the box returns at once, unless its thread
+  // waits on a lost window system (asked without this lock: the display's comes first).
+  while (!pending.finished) {
+    guard.unlock();
+    const bool lost = Display::Get().IsLost();
+    guard.lock();
+    if (lost) return false;
+    pending.changed.wait_for(guard, kLostWindowSystemCheck, [&pending] { return pending.finished; });
+  }
+  *answer = pending.answer;
+  return pending.answered;
+}
+
 // A box names the window it was raised for (the owner given) as its parent, while that window
 // is shown: window managers then keep the box above it, also one that starts after the box is up.
 bool ShowOnDisplay(HWND owner, const std::string& text, const std::string& caption, UINT type,
                    const std::vector<Button>& buttons, size_t defaultIndex, int* answer) {
-  std::vector<SDL_MessageBoxButtonData> data;
+  auto pending = std::make_shared<PendingBox>();
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = i == defaultIndex ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
     if (buttons[i].id == IDCANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, AsChars(buttons[i].label)});
+    pending->buttons.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, AsChars(buttons[i].label)});
   }
   // The display's boxes do not wrap: a long line or path would run past a small screen's edges.
-  std::string utf8Text = WrapLines(Cp932ToUtf8(text), kBoxColumns), utf8Caption = Cp932ToUtf8(caption);
+  pending->text = WrapLines(Cp932ToUtf8(text), kBoxColumns);
+  pending->caption = Cp932ToUtf8(caption);
   SDL_Window* parent = owner ? Display::Get().ShownSdlWindowOf(owner) : nullptr;
-  SDL_MessageBoxData box{IconFlags(type), parent, utf8Caption.c_str(), utf8Text.c_str(),
-                         static_cast<int>(data.size()), data.data(), nullptr};
-  // The box waits for its answer unless the session ends meanwhile.
-  BoxWatch watch;
-  return !BoxWatch::SessionEnded() && ShowBox(box, answer) == 0 && *answer >= 0;
+  pending->box = SDL_MessageBoxData{IconFlags(type), parent, pending->caption.c_str(), pending->text.c_str(),
+                                    static_cast<int>(pending->buttons.size()), pending->buttons.data(), nullptr};
+  try {
+    std::thread([pending] { ShowPending(pending); }).detach();
+  } catch (const std::system_error&) {
+    ShowPending(pending);  // no thread to spare: shown on this one, as the only way left
+  }
+  return AwaitAnswer(*pending, answer);
 }
 
 // With no one to choose, the default button answers, except Retry: it would meet the same

@@ -13,8 +13,10 @@
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +153,85 @@ TEST(MessageBoxTest, ABoxNamesTheShownWindowItWasRaisedFor) {
   TerminateProcess(helper, 0);
   vost::test::ExitCodeOf(helper);
   EXPECT_TRUE(stands) << "no box names the window it was raised for";
+}
+
+
+// Helper: boxes wait for their answers on threads of their own (VOST_BOXES of them) over a shown
+// window when the window system's connection breaks: the server's end (VOST_BOX_END "server") or
+// only the box's own connection ("box"). It ends 0 once every box has returned unanswered (Cancel,
+// the way out of a Retry box) and the program heard the session's end just when the server ended.
+std::atomic<int> g_BoxesCancelled{0};
+std::atomic<DWORD> g_BoxSessionEvent{0};
+BOOL TakeBoxSessionEnd(DWORD event) {
+  g_BoxSessionEvent = event;
+  return TRUE;
+}
+
+TEST_IN_OWN_PROCESS(MessageBoxHelper, BoxesUpWhenTheConnectionBreaks) {
+  const char* boxes = std::getenv("VOST_BOXES");
+  const char* end = std::getenv("VOST_BOX_END");
+  ASSERT_TRUE(boxes && end) << "started only by its parent test";
+  ASSERT_TRUE(SetConsoleCtrlHandler(TakeBoxSessionEnd, TRUE));
+  HWND window = CreateRecordingWindow();  // titled "test"
+  ShowWindow(window, SW_SHOW);
+  const int count = std::atoi(boxes);
+  for (int i = 0; i < count; ++i) {
+    std::thread([window] {
+      if (MessageBoxA(window, "text", "caption", MB_RETRYCANCEL | MB_ICONERROR) == IDCANCEL) ++g_BoxesCancelled;
+    }).detach();
+  }
+  const bool cancelled = vost::test::WaitFor([count] { return g_BoxesCancelled.load() == count; });
+  const DWORD expected = std::strcmp(end, "server") == 0 ? CTRL_CLOSE_EVENT : 0;
+  if (expected != 0) vost::test::WaitFor([] { return g_BoxSessionEvent.load() != 0; });
+  std::_Exit(cancelled && g_BoxSessionEvent.load() == expected ? 0 : 3);
+}
+
+// The top-level windows of the server that stand for the window titled `title`: the boxes over it.
+std::vector<XCalls::Id> WindowsStandingFor(const XCalls& x, XCalls::Connection connection, const char* title) {
+  std::vector<XCalls::Id> standing;
+  VisitTopLevelWindows(x, connection, title, [&](XCalls::Id window, XCalls::Id titled) {
+    XCalls::Id owner = 0;
+    if (titled != 0 && window != titled && x.transientFor(connection, window, &owner) && owner == titled)
+      standing.push_back(window);
+  });
+  return standing;
+}
+
+// The window system's connection breaks while one box, or two on two threads, wait for their
+// answers. When the server ends, every box returns unanswered and the program ends as at the
+// session's end (a box's thread used to wait for ever on the connection the display thread kept
+// once lost). When only a box's own connection breaks (its window killed), that box returns
+// unanswered and the program goes on: its process ends rather than taking the session for ended.
+TEST(MessageBoxTest, ABrokenConnectionAnswersTheBoxesUp) {
+  const std::pair<const char*, const char*> cases[] = {{"1", "server"}, {"2", "server"}, {"1", "box"}};
+  for (const auto& [count, end] : cases) {
+    SCOPED_TRACE(std::string(count) + " " + end);
+    auto server = std::make_unique<PrivateXServer>("640x480x24");
+    if (!server->Spawned()) GTEST_SKIP() << "Xvfb is not installed";
+    const XCalls x;
+    ASSERT_TRUE(x.Found());
+    auto environment = ShowingOn(*server);
+    environment.emplace_back("VOST_BOXES", count);
+    environment.emplace_back("VOST_BOX_END", end);
+    HANDLE helper = vost::test::StartChildTest(
+        {.test = "MessageBoxHelper.BoxesUpWhenTheConnectionBreaks", .environment = environment});
+    ASSERT_NE(helper, nullptr);
+    XCalls::Connection connection = x.open(server->Name().c_str());
+    ASSERT_NE(connection, nullptr) << "no X server at " << server->Name();
+    std::vector<XCalls::Id> boxes;
+    for (int waited = 0; boxes.size() != size_t(std::atoi(count)) && waited < kServerWaitMilliseconds; waited += 50) {
+      boxes = WindowsStandingFor(x, connection, "test");
+      if (boxes.size() != size_t(std::atoi(count))) usleep(50000);
+    }
+    EXPECT_EQ(boxes.size(), size_t(std::atoi(count))) << "the boxes never showed";
+    if (std::strcmp(end, "box") == 0 && !boxes.empty()) {
+      x.killClient(connection, boxes.front());
+      x.sync(connection, 0);
+    }
+    x.close(connection);
+    if (std::strcmp(end, "server") == 0) server.reset();
+    EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u);
+  }
 }
 
 }  // namespace

@@ -89,9 +89,10 @@ struct XCalls {
   int (*fetchName)(Connection, Id, char**) = Find<int (*)(Connection, Id, char**)>("XFetchName");
   int (*transientFor)(Connection, Id, Id*) = Find<int (*)(Connection, Id, Id*)>("XGetTransientForHint");
   int (*free)(void*) = Find<int (*)(void*)>("XFree");
+  int (*killClient)(Connection, Id) = Find<int (*)(Connection, Id)>("XKillClient");
   bool Found() const {
     return open && close && internAtom && root && createWindow && changeProperty && deleteProperty && sync &&
-           queryTree && fetchName && transientFor && free;
+           queryTree && fetchName && transientFor && free && killClient;
   }
 };
 
